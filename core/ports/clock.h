@@ -1,0 +1,29 @@
+#pragma once
+// Time as the program sees it. Every wait and every time stamp reads this port, so a test
+// can run a 14-second start-up in a millisecond with the fake clock.
+
+#include <cstdint>
+
+namespace orv {
+
+struct CivilDate {
+  int year = 2000;  // four digits
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The high-resolution counter and its counts per second.
+  virtual std::int64_t counter() = 0;
+  virtual std::int64_t frequency() = 0;
+  // Local time of day as a fraction of a day, 0 <= t < 1, millisecond resolution.
+  virtual double timeOfDay() = 0;
+  virtual CivilDate today() = 0;
+  // Blocks the calling thread until the counter has reached `deadline` (or returns at once
+  // when it already has). Only the event pump and the pacing code call it.
+  virtual void sleepUntil(std::int64_t deadline) = 0;
+};
+
+}  // namespace orv

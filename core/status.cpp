@@ -1,0 +1,7 @@
+#include "core/status.h"
+
+namespace orv {
+
+void ShowStatus(Display& display, std::string_view text) { display.show(Control::TrackStatus, text); }
+
+}  // namespace orv

@@ -1,0 +1,56 @@
+#pragma once
+// An in-memory serial port: what the program writes is kept as one byte string; replies
+// are fed in by the test, at once or when the program sends a given command.
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include "core/ports/mount_port.h"
+
+namespace orv {
+
+class FakeMountPort : public MountPort {
+ public:
+  OpenResult OpenPort(const PortSettings& s) override {
+    settings = s;
+    open = openResult.ok;
+    return openResult;
+  }
+  int WaitingCount() override { return open ? static_cast<int>(input.size()) : 0; }
+  int SendRoom() override { return open ? sendRoom : 0; }
+  void DiscardInput() override {
+    input.clear();
+    ++discards;
+  }
+  char ReadOneChar() override {
+    const char c = input.front();
+    input.pop_front();
+    return c;
+  }
+  void WriteOneChar(char c) override { written(std::string(1, c)); }
+  void WriteText(std::string_view text) override { written(std::string(text)); }
+
+  void feed(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+  // Whenever `command` has been written, `reply` arrives.
+  void replyTo(const std::string& command, const std::string& reply) { replies[command] = reply; }
+
+  OpenResult openResult{true, {}};
+  PortSettings settings;
+  bool open = true;
+  int sendRoom = 2048;
+  int discards = 0;
+  std::string sent;
+  std::deque<char> input;
+  std::map<std::string, std::string> replies;
+
+ private:
+  void written(const std::string& bytes) {
+    if (!open) return;
+    sent += bytes;
+    auto it = replies.find(bytes);
+    if (it != replies.end()) feed(it->second);
+  }
+};
+
+}  // namespace orv

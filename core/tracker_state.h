@@ -1,0 +1,108 @@
+#pragma once
+// The one working state of the program. Exactly one instance lives for the run; it is
+// created by the program entry and passed by reference to every routine that needs it.
+// Names are the dictionary names, so a reader can find each variable's meaning by name.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+
+namespace orv {
+
+enum ModeValue : std::int32_t {
+  ModeIdle = 0,
+  ModeHomeRequested = 1,
+  ModeHoming = 2,
+  ModePassArmed = 3,
+  ModePassWaiting = 4,
+  ModePassTracking = 5,
+  ModeStarGoto = 6,
+};
+
+inline constexpr int MaxPassRecords = 60000;
+
+struct Rect {
+  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+struct TrackerState {
+  // Main window and control
+  std::int32_t Mode = ModeIdle;
+  bool Ready = false;
+  bool StopRequested = false;
+  std::int32_t FrameIndex = 0;
+  std::int64_t CounterFreq = 0;
+  std::int64_t FrameTicks = 0;
+  std::int64_t ThisSecond = 0, LastSecond = 0;
+  std::int64_t PrevTick = 0, LastTick = 0;
+  std::int64_t Smooth1 = 0, Smooth2 = 0, Smooth3 = 0;
+  std::int32_t SmoothDiv = 0;
+
+  // Parameters
+  std::int32_t RefDec = 0;
+  std::int32_t RefRA = 0;
+  std::int32_t TimeZone = 0;
+  std::int32_t ComPort = 0;
+  std::int32_t FocalLength = 0;
+  std::int32_t TargetFps = 0;
+  std::int32_t PixelsX = 0, PixelsY = 0;
+  std::int32_t HSign = 0, VSign = 0;
+  bool EditingParams = false;
+
+  // Operator toggles
+  bool AutoGuide = false;
+  bool PulsedFocus = false;
+  std::int32_t NudgeStep = 0;
+
+  // Video and star search
+  std::uintptr_t CaptureWindow = 0;  // nonzero once a camera source is open
+  Image FrameBitmap;
+  Image BoxBitmap;
+  std::vector<std::uint8_t*> BoxRows;
+  std::int32_t BoxSize = 0, BoxHalf = 0;
+  std::int32_t BoxLeft = 0, BoxTop = 0;
+  Rect BoxSourceRect;
+  std::int32_t PeakCol = 0, PeakRow = 0, PeakValue = 0;
+  double StarX = 0, StarY = 0;
+  bool StarLocked = false;
+  double MinRatio = 0;
+  double ErrRA = 0, ErrDec = 0;
+  double PixelScale = 0;
+  std::int32_t BoreStepIndex = 0, BoreStep = 0;
+
+  // Mount
+  char MountType = '\0';
+  double Latitude = 0;
+  std::string TelRA, TelDec;
+  double TelRAHours = 0, TelDecDeg = 0;
+  std::string ObjRA, ObjDec;
+  double ObjRAHours = 0, ObjDecDeg = 0;
+  std::string ReplyText;
+  std::string PendingFocus;
+  std::string StarRA, StarDec;
+  bool SyncArmed = false;
+  std::int32_t NudgeDec = 0, NudgeRA = 0;
+
+  // Satellite pass
+  std::vector<std::string> PassTimes;  // up to 9 characters each
+  std::vector<double> PassAz, PassAlt, PassRA, PassDec;
+  std::uint16_t PassIndex = 0;
+  std::uint16_t PassCount = 0;
+  bool NoPathFile = false;
+  std::string PathLine, PassTimeText;
+  double PassStart = 0, ClockNow = 0;
+  double SegRA0 = 0, SegRA1 = 0;
+  double SegDec0 = 0, SegDec1 = 0;
+  double RAStep = 0, DecStep = 0;
+  double DecErrSum = 0, RAErrSum = 0;
+  double DecScale = 0;
+  double FocalScale = 0;
+
+  // Set once QuitProgram has run: from then on nothing sends to the mount, and any wait
+  // that QuitProgram interrupted returns at once.
+  bool Quitting = false;
+};
+
+}  // namespace orv
