@@ -32,6 +32,13 @@ class MountPort {
   virtual char ReadOneChar() = 0;  // only when WaitingCount() > 0
   virtual void WriteOneChar(char c) = 0;
   virtual void WriteText(std::string_view text) = 0;
+
+  // Link supervision, beyond the serial component's operations: whether the link is up
+  // now, and a count that grows each time it is opened (again), so that the program can
+  // tell once that the link was lost and redo its checks after it comes back.
+  virtual bool linkUp() const { return true; }
+  virtual int linkGeneration() const { return 1; }
+  virtual std::string linkError() const { return {}; }
 };
 
 }  // namespace orv
