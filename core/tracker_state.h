@@ -103,6 +103,11 @@ struct TrackerState {
   // Set once QuitProgram has run: from then on nothing sends to the mount, and any wait
   // that QuitProgram interrupted returns at once.
   bool Quitting = false;
+
+  // The mount link as last seen by the frame cycle: the port's open count, and whether the
+  // status line already says the link is lost.
+  int LinkGeneration = 0;
+  bool LinkLostShown = false;
 };
 
 }  // namespace orv
