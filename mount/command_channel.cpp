@@ -1,0 +1,153 @@
+#include "mount/command_channel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/pump_wait.h"
+
+namespace orv {
+namespace {
+
+// How long a reply wait sleeps between two looks at the receive buffer: the port's own
+// thread fills it, and nothing wakes the event loop when a byte arrives.
+constexpr double kPollSeconds = 0.001;
+
+constexpr double kDigitTimeoutSeconds = 2.0;
+constexpr double kTerminatorTimeoutSeconds = 5.0;
+constexpr double kQuitRoomSeconds = 2.5;
+
+std::int64_t Ticks(Context& ctx, double seconds) {
+  return static_cast<std::int64_t>(seconds * static_cast<double>(ctx.clock.frequency()));
+}
+
+bool IsReplyDigit(char c) { return c == '0' || c == '1' || c == '2'; }
+
+// Sleeps until the next look at the buffer, never past the moment the time-out is decided.
+void AwaitBytes(Context& ctx, std::int64_t now, std::int64_t decidedAt) {
+  ctx.events.pump(PumpInput::Defer,
+                  std::min(now + std::max<std::int64_t>(Ticks(ctx, kPollSeconds), 1), decidedAt));
+}
+
+bool ReadDigit(Context& ctx, std::string& reply) {
+  const std::int64_t start = ctx.clock.counter();
+  const std::int64_t limit = Ticks(ctx, kDigitTimeoutSeconds);
+  char last = '\0';
+  for (;;) {
+    const bool waiting = ctx.mount.WaitingCount() > 0;
+    if (waiting) last = ctx.mount.ReadOneChar();
+    const std::int64_t now = ctx.clock.counter();
+    // A digit seen at the same test as the time-out still counts as a time-out.
+    if (now - start > limit || ctx.state.Quitting) break;
+    if (IsReplyDigit(last)) {
+      reply.assign(1, last);
+      return true;
+    }
+    if (!waiting) AwaitBytes(ctx, now, start + limit + 1);
+  }
+  reply.clear();
+  return false;
+}
+
+bool ReadUntil(Context& ctx, std::string& reply, char expected) {
+  const std::int64_t start = ctx.clock.counter();
+  const std::int64_t limit = Ticks(ctx, kTerminatorTimeoutSeconds);
+  std::string collected;
+  char last = '\0';
+  for (;;) {
+    // The terminator counts only when the burst ends with it: bytes right behind it mean
+    // the answer goes on.
+    while (ctx.mount.WaitingCount() > 0) {
+      last = ctx.mount.ReadOneChar();
+      collected += last;
+      // A line that never pauses cannot hold the wait past its time-out.
+      if (ctx.clock.counter() - start > limit) break;
+    }
+    const std::int64_t now = ctx.clock.counter();
+    if (now - start > limit || ctx.state.Quitting) break;
+    if (last == expected) {
+      reply = std::move(collected);
+      return true;
+    }
+    AwaitBytes(ctx, now, start + limit + 1);
+  }
+  reply.clear();
+  return false;
+}
+
+// Queues `text` as soon as the send buffer has room for it, waiting until `deadline`.
+bool SendWhenRoom(Context& ctx, std::string_view text, std::int64_t deadline) {
+  for (;;) {
+    if (ctx.mount.SendRoom() >= static_cast<int>(text.size())) {
+      ctx.mount.WriteText(text);
+      return true;
+    }
+    const std::int64_t now = ctx.clock.counter();
+    if (now >= deadline) return false;
+    AwaitBytes(ctx, now, deadline);
+  }
+}
+
+}  // namespace
+
+Status OpenMountPort(Context& ctx) {
+  PortSettings settings;
+  settings.ComNumber = static_cast<std::uint16_t>(ctx.state.ComPort);
+  settings.BaudRate = 9600;
+  settings.Parity = 'N';
+  settings.Stopbits = 1;
+  settings.Databits = 8;
+  settings.DTR = false;
+  settings.FlowControl = false;
+  const OpenResult opened = ctx.mount.OpenPort(settings);
+  if (!opened.ok) {
+    if (!opened.reason.empty()) return Status::Error(opened.reason);
+    return Status::Error("the mount port (COM" + std::to_string(settings.ComNumber) +
+                         ") could not be opened; check the ComPort parameter or --port");
+  }
+  ctx.state.LinkGeneration = ctx.mount.linkGeneration();
+  ctx.state.LinkLostShown = false;
+  return Status::Ok();
+}
+
+bool SendCommand(Context& ctx, std::string_view text) {
+  if (ctx.state.Quitting) return false;
+  if (ctx.mount.SendRoom() < static_cast<int>(text.size())) return false;
+  ctx.mount.WriteText(text);
+  return true;
+}
+
+bool ReadReply(Context& ctx, std::string& reply, char expected) {
+  if (IsReplyDigit(expected)) return ReadDigit(ctx, reply);
+  return ReadUntil(ctx, reply, expected);
+}
+
+void IdentifyMount(Context& ctx) {
+  constexpr int kTries = 100;
+  char accepted = '\0';
+  for (int attempt = 0; attempt < kTries && accepted == '\0'; ++attempt) {
+    if (ctx.state.Quitting) break;
+    // ACK (0x06): the mount answers its alignment mode with one letter.
+    ctx.mount.WriteOneChar('\x06');
+    PumpWait(ctx, 100.0);
+    if (ctx.state.Quitting) break;
+    if (ctx.mount.WaitingCount() <= 0) continue;
+    const char c = ctx.mount.ReadOneChar();
+    if (c == 'A' || c == 'G' || c == 'L' || c == 'P') accepted = c;
+  }
+  // P: polar, G: German equatorial, both track in RA and Dec. A: alt-azimuth, L: land, and
+  // a mount that never says, take the alt-azimuth path.
+  ctx.state.MountType = (accepted == 'P' || accepted == 'G') ? 'P' : 'A';
+}
+
+void SendQuitCommands(Context& ctx) {
+  const std::int64_t deadline = ctx.clock.counter() + Ticks(ctx, kQuitRoomSeconds);
+  // :FQ# stops the focuser, :Q# every motion of the mount.
+  for (std::string_view command : {std::string_view(":FQ#"), std::string_view(":Q#")}) {
+    if (!SendWhenRoom(ctx, command, deadline)) {
+      ctx.display.log("the mount's send buffer stayed full; the stop command " + std::string(command) +
+                      " was not sent, so stop the mount at its hand controller");
+    }
+  }
+}
+
+}  // namespace orv

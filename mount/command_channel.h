@@ -1,0 +1,35 @@
+#pragma once
+// The one path to the mount: opening the port, sending a command text, waiting for one
+// answer, identifying the mount at start-up and the last commands at quit.
+
+#include <string>
+#include <string_view>
+
+#include "core/context.h"
+#include "core/status_result.h"
+
+namespace orv {
+
+// Sets the line (port ComPort, 9600 8N1, DTR off, no flow control) and opens the port. On
+// failure the Status carries the port's own reason.
+Status OpenMountPort(Context& ctx);
+
+// Queues `text` whole if the send buffer has room for all of it, else drops it. Returns
+// whether it was queued. Refuses everything once the program is quitting.
+bool SendCommand(Context& ctx, std::string_view text);
+
+// Waits for one answer. `expected` '0', '1' or '2': the first of those digits (other bytes
+// are consumed and dropped), within 2 s. Any other `expected`: everything received up to a
+// burst that ends with `expected`, within 5 s. On time-out `reply` is empty and the result
+// false. The window repaints meanwhile but operator input waits.
+bool ReadReply(Context& ctx, std::string& reply, char expected);
+
+// Start-up: up to 100 ACKs about 100 ms apart; MountType becomes 'P' for a polar or German
+// mount, 'A' for an alt-azimuth or land mount and for one that never answers.
+void IdentifyMount(Context& ctx);
+
+// Stops the focuser and all motion. The one sender allowed once Quitting is set: it waits up
+// to about 2.5 s for room in the send buffer rather than dropping the stop.
+void SendQuitCommands(Context& ctx);
+
+}  // namespace orv

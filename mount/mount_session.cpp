@@ -1,0 +1,237 @@
+#include "mount/mount_session.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "core/pump_wait.h"
+#include "core/status.h"
+#include "mount/command_channel.h"
+#include "mount/coord_text.h"
+
+namespace orv {
+namespace {
+
+// The shapes of the high-precision answers as ReadReply returns them, for their lengths.
+constexpr std::string_view kLongRAAnswer = "HH:MM:SS#";
+constexpr std::string_view kRAText = "HH:MM:SS";
+constexpr std::string_view kDecText = "sDD?MM:SS";
+
+// The home position's declination, on the celestial equator.
+constexpr std::string_view kHomeDec = "+00d00m00s";
+
+// A mount that answers in low precision may need a second toggle if one was lost; more
+// than this and it will not switch.
+constexpr int kPrecisionToggles = 4;
+constexpr int kHomeTries = 3;
+
+// A position answer that never ends is cut to its newest bytes; an answer is far shorter.
+constexpr std::size_t kMaxReplyText = 256;
+
+std::string TwoDigits(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", value);
+  return buffer;
+}
+
+std::string TimeText(double timeOfDay) {
+  const std::int64_t ms = std::llround(timeOfDay * 86'400'000.0) % 86'400'000;
+  const int seconds = static_cast<int>(ms / 1000);
+  return TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" + TwoDigits(seconds % 60) + "#";
+}
+
+std::string DateText(const CivilDate& date) {
+  return TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year % 100) + "#";
+}
+
+// Waits strictly more than `ms`, deferring operator input: for checks made inside the
+// frame cycle, where no handler may run.
+void DeferredWait(Context& ctx, double ms) {
+  const auto ticks =
+      static_cast<std::int64_t>(std::llround(static_cast<double>(ctx.clock.frequency()) * 0.001 * ms));
+  WaitUntil(ctx, ctx.clock.counter() + ticks + 1, PumpInput::Defer);
+}
+
+}  // namespace
+
+void SetMountClock(Context& ctx) {
+  const std::string time = TimeText(ctx.clock.timeOfDay());
+  const std::string date = DateText(ctx.clock.today());
+  ShowStatus(ctx.display, time + "  " + date);
+  if (ctx.state.Quitting) return;
+  std::string answer;
+
+  // :SL HH:MM:SS# sets the local time; the mount answers one digit.
+  ctx.mount.WriteText(":SL " + time);
+  ShowStatus(ctx.display, ReadReply(ctx, answer, '1') ? answer : "Time not acknowledged");
+
+  // :SC MM/DD/YY# sets the date; one digit, then two texts ended by "#" while the mount
+  // updates its planetary data.
+  ctx.mount.WriteText(":SC " + date);
+  ShowStatus(ctx.display, ReadReply(ctx, answer, '1') ? answer : "Date not acknowledged");
+  for (int i = 0; i < 2; ++i) {
+    ShowStatus(ctx.display, ReadReply(ctx, answer, '#') ? answer : "No response from telescope");
+  }
+}
+
+void ReadLatitude(Context& ctx) {
+  ctx.state.Latitude = 0.0;
+  ctx.mount.DiscardInput();
+  // :Gt#; asks the site latitude (the ";" is sent too); answer sDD\xDFMM#.
+  SendCommand(ctx, ":Gt#;");
+  std::string answer;
+  if (!ReadReply(ctx, answer, '#')) {
+    ShowStatus(ctx.display, "No latitude from telescope; using 0 degrees (alt-az conversion will be off)");
+    return;
+  }
+  const std::string_view text = std::string_view(answer).substr(0, answer.size() - 1);
+  const auto latitude = ParseLatitudeText(text);
+  if (!latitude) {
+    ShowStatus(ctx.display, "Latitude answer \"" + std::string(text) +
+                                "\" not understood; using 0 degrees (alt-az conversion will be off)");
+    return;
+  }
+  ctx.state.Latitude = *latitude;
+}
+
+PrecisionSwitch SwitchToLongPrecision(Context& ctx, std::string& raAnswer, PumpInput input) {
+  for (int toggles = 0; raAnswer.size() < kLongRAAnswer.size(); ++toggles) {
+    if (ctx.state.Quitting) return PrecisionSwitch::Quit;
+    if (toggles == kPrecisionToggles) return PrecisionSwitch::StaysShort;
+    // :U# toggles between low (HH:MM.T#) and high (HH:MM:SS#) precision; no answer.
+    SendCommand(ctx, ":U#");
+    if (input == PumpInput::Handle) {
+      PumpWait(ctx, 500.0);
+    } else {
+      DeferredWait(ctx, 500.0);
+    }
+    if (ctx.state.Quitting) return PrecisionSwitch::Quit;
+    // :GR# asks the telescope's RA.
+    SendCommand(ctx, ":GR#");
+    if (!ReadReply(ctx, raAnswer, '#')) return PrecisionSwitch::NoAnswer;
+  }
+  return PrecisionSwitch::Long;
+}
+
+bool WaitForTelescope(Context& ctx) {
+  constexpr int kFailures = 3;
+  ctx.state.TelRA.clear();
+  int failures = 0;
+  do {
+    if (ctx.state.Quitting) return false;
+    // :GR# asks the telescope's RA: HH:MM:SS# in high precision, HH:MM.T# in low.
+    SendCommand(ctx, ":GR#");
+    if (!ReadReply(ctx, ctx.state.TelRA, '#')) ++failures;
+    PumpWait(ctx, 1000.0);
+  } while (ctx.state.TelRA.empty() && failures < kFailures);
+  if (ctx.state.Quitting) return false;
+
+  if (ctx.state.TelRA.empty()) {
+    ShowStatus(ctx.display, "TELESCOPE NOT RESPONDING");
+    PumpWait(ctx, 1000.0);
+    // The precision switch still has its one go: a mount that wakes up now gets its ":U#",
+    // but the program ends all the same.
+    if (ctx.state.Quitting) return false;
+    SendCommand(ctx, ":U#");
+    PumpWait(ctx, 500.0);
+    SendCommand(ctx, ":GR#");
+    ReadReply(ctx, ctx.state.TelRA, '#');
+    return false;
+  }
+
+  switch (SwitchToLongPrecision(ctx, ctx.state.TelRA, PumpInput::Handle)) {
+    case PrecisionSwitch::Long:
+      return true;
+    case PrecisionSwitch::StaysShort:
+      ShowStatus(
+          ctx.display,
+          "Mount stays in low precision; set it to high precision (long format) and restart the program");
+      return true;
+    case PrecisionSwitch::NoAnswer:
+      ctx.display.log("the mount stopped answering while switching to high precision; the program ends");
+      return false;
+    case PrecisionSwitch::Quit:
+      break;
+  }
+  return false;
+}
+
+void ReadPositionReplies(Context& ctx) {
+  TrackerState& s = ctx.state;
+  while (ctx.mount.WaitingCount() > 0) {
+    const char c = ctx.mount.ReadOneChar();
+    if (c != '#') {
+      s.ReplyText += c;
+      if (s.ReplyText.size() > kMaxReplyText) s.ReplyText.erase(0, s.ReplyText.size() - kMaxReplyText);
+      continue;
+    }
+    const std::string& text = s.ReplyText;
+    // Taking the last bytes drops the goto's one-digit acknowledgements before the answer.
+    if (text.find("Object") != std::string::npos) {
+      // :MS# refused: a digit, then "Object Below Horizon" or similar, then "#".
+      ctx.display.show(Control::Distance, "OBJECT BELOW HORIZON");
+    } else if (text.size() >= kRAText.size() && text[text.size() - kRAText.size() + 2] == ':') {
+      // :GR# answered HH:MM:SS, told by the colon after its hours.
+      s.TelRA = text.substr(text.size() - kRAText.size());
+      s.TelRAHours = ParseRA(s.TelRA);
+    } else if (text.size() >= kDecText.size()) {
+      // :GD# answered sDD\xDFMM:SS.
+      s.TelDec = text.substr(text.size() - kDecText.size());
+      s.TelDecDeg = ParseDec(s.TelDec);
+    }
+    s.ReplyText.clear();
+  }
+}
+
+void SendGoto(Context& ctx) {
+  TrackerState& s = ctx.state;
+  // :Sr HH:MM:SS# and :Sd sDD\xDFMM:SS# set the target, :MS# slews to it; each answers a
+  // digit, left for ReadPositionReplies.
+  SendCommand(ctx, ":Sr " + s.ObjRA + "#" + ":Sd " + s.ObjDec + "#" + ":MS#" + s.PendingFocus);
+  s.PendingFocus.clear();
+}
+
+int DistanceToTarget(Context& ctx) {
+  TrackerState& s = ctx.state;
+  if (s.TelDec.empty() || s.ObjDec.empty() || s.TelRA.empty() || s.ObjRA.empty()) return 10000;
+  s.TelRAHours = ParseRA(s.TelRA);
+  s.ObjRAHours = ParseRA(s.ObjRA);
+  s.TelDecDeg = ParseDec(s.TelDec);
+  s.ObjDecDeg = ParseDec(s.ObjDec);
+  double dRA = s.ObjRAHours - s.TelRAHours;
+  if (dRA >= 12.0) {
+    dRA -= 24.0;
+  } else if (dRA < -12.0) {
+    dRA += 24.0;
+  }
+  const double dDec = (s.ObjDecDeg - s.TelDecDeg) * 60.0;
+  // 900 arc-minutes of angle to the hour of RA, not scaled by the declination's cosine.
+  const double ra = 900.0 * dRA;
+  const int distance = static_cast<int>(std::nearbyint(std::sqrt(dDec * dDec + ra * ra)));
+  ctx.display.show(Control::Distance, "Distance = " + std::to_string(distance));
+  return distance;
+}
+
+Status SetHomeTarget(Context& ctx) {
+  if (ctx.state.Quitting) return Status::Error("homing not started: the program is quitting");
+  ctx.mount.DiscardInput();
+  std::string answer;
+  for (int attempt = 0; attempt < kHomeTries; ++attempt) {
+    // :GS# asks the local sidereal time: HH:MM:SS#.
+    SendCommand(ctx, ":GS#");
+    ReadReply(ctx, answer, '#');
+    if (answer.size() == kLongRAAnswer.size()) {
+      ctx.state.ObjRA = answer;
+      ctx.state.ObjDec = kHomeDec;
+      return Status::Ok();
+    }
+  }
+  const std::string last = answer.empty() ? "no answer" : "the answer \"" + answer + "\"";
+  return Status::Error(
+      "Homing not started: the mount gave " + last + " to the sidereal time question in " +
+      std::to_string(kHomeTries) +
+      " tries; check the link and that the mount answers in high precision, then click Home again");
+}
+
+}  // namespace orv
