@@ -1,0 +1,182 @@
+#include "video/star_search.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "video/altaz_offset.h"
+#include "video/capture.h"
+#include "video/frame_marks.h"
+#include "video/image_bounds.h"
+#include "video/threshold_text.h"
+
+namespace orv {
+
+namespace {
+
+std::int32_t ToInt32(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+// The box origin within 1 .. pixels - BoxSize - 2. The lower limit is tested first, so a
+// frame too small for the box ends up at the upper limit, as below 1.
+std::int32_t ClampOrigin(std::int32_t origin, std::int32_t pixels, std::int32_t boxSize) {
+  if (origin < 1) return 1;
+  const std::int64_t upper = static_cast<std::int64_t>(pixels) - boxSize - 2;
+  if (origin > upper) return ToInt32(upper);
+  return origin;
+}
+
+bool BoxImageReady(const TrackerState& state) {
+  return state.BoxBitmap.width == state.BoxSize && state.BoxBitmap.height == state.BoxSize &&
+         HoldsPixels(state.BoxBitmap) && state.BoxRows.size() == static_cast<std::size_t>(state.BoxSize) &&
+         state.BoxRows.front() == state.BoxBitmap.row(0) &&
+         state.BoxRows.back() == state.BoxBitmap.row(state.BoxSize - 1);
+}
+
+void PlaceBox(TrackerState& state) {
+  if (!state.StarLocked) return;
+  // The star then lies on interior column and row BoxHalf - 1 of the box.
+  state.BoxLeft = ToInt32(static_cast<std::int64_t>(state.StarX) - state.BoxHalf + 1);
+  state.BoxTop = ToInt32(static_cast<std::int64_t>(state.StarY) - state.BoxHalf + 1);
+}
+
+// The BoxSize - 1 square at the box origin, stretched onto the BoxSize square of the box
+// image. The enlargement doubles the last column and row, so that every other box-image
+// column and row is the frame column and row at the same offset from the origin and the
+// star's frame position is the origin plus its box-image position. Frame pixels beyond
+// the frame's real size read as black.
+void CopyBox(TrackerState& state) {
+  const std::int32_t size = state.BoxSize;
+  state.BoxSourceRect =
+      Rect{state.BoxLeft, state.BoxTop, ToInt32(static_cast<std::int64_t>(state.BoxLeft) + size - 1),
+           ToInt32(static_cast<std::int64_t>(state.BoxTop) + size - 1)};
+  const Image& frame = state.FrameBitmap;
+  const bool framed = HoldsPixels(frame);
+  const std::int32_t lastOffset = std::max(size - 2, 0);
+  for (std::int32_t r = 0; r < size; ++r) {
+    std::uint8_t* out = state.BoxRows[static_cast<std::size_t>(r)];
+    const std::int64_t y = static_cast<std::int64_t>(state.BoxTop) + std::min(r, lastOffset);
+    const bool rowInside = framed && y >= 0 && y < frame.height;
+    const std::uint8_t* in = rowInside ? frame.row(static_cast<std::int32_t>(y)) : nullptr;
+    for (std::int32_t c = 0; c < size; ++c, out += 3) {
+      const std::int64_t x = static_cast<std::int64_t>(state.BoxLeft) + std::min(c, lastOffset);
+      if (in != nullptr && x >= 0 && x < frame.width) {
+        const std::uint8_t* p = in + x * 3;
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[2];
+      } else {
+        out[0] = out[1] = out[2] = 0;
+      }
+    }
+  }
+}
+
+// Row-major search for the strictly brightest red byte; returns the box's mean red value.
+double FindPeak(TrackerState& state) {
+  state.PeakCol = state.PeakRow = state.BoxHalf;
+  state.PeakValue = 0;
+  double sum = 0.0, count = 0.0;
+  for (std::int32_t r = 0; r < state.BoxSize; ++r) {
+    const std::uint8_t* row = state.BoxRows[static_cast<std::size_t>(r)];
+    for (std::int32_t c = 0; c < state.BoxSize; ++c) {
+      const std::int32_t v = row[c * 3 + 2];
+      sum += v;
+      count += 1.0;
+      if (v > state.PeakValue) {
+        state.PeakValue = v;
+        state.PeakCol = c;
+        state.PeakRow = r;
+      }
+    }
+  }
+  return sum / count;
+}
+
+std::string FixedTwoDecimals(double value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  return std::string(text, result.ptr);
+}
+
+void MeasureTrackingError(TrackerState& state) {
+  if (!state.AutoGuide) {
+    state.ErrRA = state.ErrDec = 0.0;
+    return;
+  }
+  const double ex = (state.StarX - state.RefRA) * state.PixelScale;
+  const double ey = (state.StarY - state.RefDec) * state.PixelScale;
+  if (state.MountType != 'A') {
+    state.ErrRA = ex;
+    state.ErrDec = ey;
+    return;
+  }
+  // The offset is turned at the current pass record's position; without a loaded record
+  // there is no position to turn it at, and no correction is better than a wrong one.
+  const std::size_t index = state.PassIndex;
+  if (index < 1 || index > state.PassAz.size() || index > state.PassAlt.size()) {
+    state.ErrRA = state.ErrDec = 0.0;
+    return;
+  }
+  AltAzOffsetToEquatorial(state.PassAz[index - 1], state.PassAlt[index - 1], ex, ey, state.ErrRA,
+                          state.ErrDec, state.Latitude);
+}
+
+}  // namespace
+
+void ClampBox(TrackerState& state) {
+  state.BoxTop = ClampOrigin(state.BoxTop, state.PixelsY, state.BoxSize);
+  state.BoxLeft = ClampOrigin(state.BoxLeft, state.PixelsX, state.BoxSize);
+}
+
+void AnalyseFrame(Context& ctx) {
+  TrackerState& state = ctx.state;
+  if (state.BoxSize < 1) return;  // capture set-up has not run
+  if (!BoxImageReady(state)) MakeBoxImage(state);
+
+  PlaceBox(state);
+  DrawMarks(state);
+  ClampBox(state);
+  CopyBox(state);
+  ctx.display.showFrame(state.FrameBitmap);
+
+  const double average = std::max(FindPeak(state), 10.0);
+  const double ratio = state.PeakValue / average;
+  ctx.display.show(Control::Intensity, std::to_string(state.PeakValue));
+  state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
+  ctx.display.show(Control::Ratio, FixedTwoDecimals(ratio));
+
+  state.StarX = static_cast<double>(state.BoxLeft) + state.PeakCol;
+  state.StarY = static_cast<double>(state.BoxTop) + state.PeakRow;
+  MeasureTrackingError(state);
+
+  if (ratio >= state.MinRatio) {
+    state.StarLocked = true;
+  } else {
+    state.ErrRA = state.ErrDec = 0.0;
+    state.StarLocked = false;
+  }
+}
+
+void setfield(Context& ctx, int x, int y) {
+  TrackerState& state = ctx.state;
+  if (x < 1) {
+    x = 1;
+  } else if (x > state.PixelsX - 1) {
+    x = state.PixelsX - 1;
+  }
+  if (y < 1) {
+    y = 1;
+  } else if (y > state.PixelsY - 1) {
+    y = state.PixelsY - 1;
+  }
+  state.StarX = x;
+  state.StarY = y;
+  state.StarLocked = true;
+}
+
+}  // namespace orv
