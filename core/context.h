@@ -16,9 +16,9 @@ namespace orv {
 struct Options {
   std::string paramFile = "Param10f.txt";
   std::string pathFile = "satpath.txt";
-  std::string port;      // empty: chosen from ComPort
-  std::string camera;    // empty: the first V4L2 camera
-  std::string wireLog;   // empty: no wire log
+  std::string port;     // empty: chosen from ComPort
+  std::string camera;   // empty: the first V4L2 camera
+  std::string wireLog;  // empty: no wire log
   bool simulate = false;
 };
 

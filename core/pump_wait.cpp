@@ -11,7 +11,8 @@ void WaitUntil(Context& ctx, std::int64_t deadline, PumpInput input) {
 }
 
 void PumpWait(Context& ctx, double ms) {
-  const auto ticks = static_cast<std::int64_t>(std::llround(static_cast<double>(ctx.state.CounterFreq) * 0.001 * ms));
+  const auto ticks =
+      static_cast<std::int64_t>(std::llround(static_cast<double>(ctx.state.CounterFreq) * 0.001 * ms));
   const std::int64_t start = ctx.clock.counter();
   // The wait ends after strictly more than `ticks` counts, so the deadline is one past it.
   std::int64_t now = 0;

@@ -15,7 +15,7 @@ struct FrameFormat {
 };
 
 struct CameraControl {
-  std::string id;    // the device's name for the control
+  std::string id;  // the device's name for the control
   std::string label;
   int minimum = 0, maximum = 0, step = 1, value = 0;
 };

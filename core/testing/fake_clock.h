@@ -35,7 +35,9 @@ class FakeClock : public Clock {
   }
 
   void advance(std::int64_t counts) { now_ += counts; }
-  void advanceSeconds(double seconds) { now_ += static_cast<std::int64_t>(std::llround(seconds * kFrequency)); }
+  void advanceSeconds(double seconds) {
+    now_ += static_cast<std::int64_t>(std::llround(seconds * kFrequency));
+  }
   void setAutoStep(std::int64_t counts) { autoStep_ = counts; }
   void setTimeOfDay(double fraction) {
     startSeconds_ = fraction * 86400.0 - static_cast<double>(now_) / kFrequency;

@@ -1,0 +1,189 @@
+// The frame cycle: pacing, the work of one cycle, and the mode machine.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/program.h"
+#include "core/status.h"
+
+namespace orv {
+
+namespace {
+
+// The rounded time of day in seconds; it changes at the half-second marks of the clock.
+std::int64_t RoundedSecond(Clock& clock) { return std::llround(clock.timeOfDay() * 86400.0); }
+
+}  // namespace
+
+std::string FrameRateText(long double rate) {
+  char text[32];
+  if (!(rate < 99999.5L)) {
+    std::snprintf(text, sizeof text, "%.4LE", rate);
+    return text;
+  }
+  // Five significant digits at most: a five-digit whole part leaves no room for a decimal,
+  // yet the text keeps its ".0".
+  if (rate >= 9999.95L) {
+    std::snprintf(text, sizeof text, "%.0Lf.0", std::round(rate));
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.1Lf", rate);
+  return text;
+}
+
+void Program::AppIdle() {
+  const std::int64_t start = ctx_.clock.counter();
+  FrameTick();
+  if (s_.FrameIndex == s_.TargetFps - 1) {
+    PacingWaitForSecond();
+  } else {
+    PacingWaitForSlot(start);
+  }
+  s_.FrameIndex = s_.FrameIndex + 1;
+  if (s_.FrameIndex > s_.TargetFps - 1) s_.FrameIndex = 0;
+}
+
+void Program::PacingWaitForSlot(std::int64_t start) {
+  std::int64_t now = 0;
+  do {
+    now = ctx_.clock.counter();
+    ctx_.events.pump(PumpInput::Handle, start + s_.FrameTicks);
+  } while (now - start < s_.FrameTicks && running_);
+}
+
+void Program::PacingWaitForSecond() {
+  do {
+    s_.ThisSecond = RoundedSecond(ctx_.clock);
+    std::int64_t wakeAt = ctx_.clock.counter();
+    if (s_.ThisSecond == s_.LastSecond) {
+      // Sleep until just after the next half-second mark, when the rounded second changes.
+      const double seconds = ctx_.clock.timeOfDay() * 86400.0;
+      const double untilChange = std::floor(seconds + 0.5) + 0.5 - seconds;
+      wakeAt += static_cast<std::int64_t>(std::ceil(untilChange * static_cast<double>(s_.CounterFreq)));
+    }
+    ctx_.events.pump(PumpInput::Handle, wakeAt);
+  } while (s_.ThisSecond == s_.LastSecond && running_);
+  s_.LastSecond = s_.ThisSecond;
+}
+
+void Program::ShowFrameRate() {
+  // Until the filter has seen an interval the rate is unknown; the caption keeps what it
+  // shows rather than dividing by zero.
+  if (s_.Smooth3 == 0 || s_.CounterFreq == 0 || s_.SmoothDiv == 0) return;
+  const long double micros = static_cast<long double>(s_.Smooth3) * 1000000.0L / s_.CounterFreq;
+  const long double rate = 1000000.0L / (micros / s_.SmoothDiv);
+  ctx_.display.show(Control::FrameRate, FrameRateText(rate));
+}
+
+void Program::FrameTick() {
+  s_.PrevTick = s_.LastTick;
+  s_.LastTick = ctx_.clock.counter();
+  const std::int64_t interval = s_.LastTick - s_.PrevTick;
+
+  s_.Smooth1 = s_.Smooth1 + (s_.SmoothDiv * interval - s_.Smooth1) / s_.SmoothDiv;
+  s_.Smooth2 = s_.Smooth2 + (s_.Smooth1 - s_.Smooth2) / s_.SmoothDiv;
+  s_.Smooth3 = s_.Smooth3 + (s_.Smooth2 - s_.Smooth3) / s_.SmoothDiv;
+  ShowFrameRate();
+
+  parts_.GrabFrame();
+  parts_.AnalyseFrame();
+
+  if (!s_.Ready) return;
+
+  ModeStep();
+
+  if (s_.Mode == ModeHoming || s_.Mode == ModePassWaiting || s_.Mode == ModePassTracking) parts_.SendGoto();
+
+  ctx_.display.show(Control::Label3, parts_.RADisplayText(s_.ObjRA));
+  ctx_.display.show(Control::Label4, parts_.DecDisplayText(s_.ObjDec));
+
+  if (s_.Mode != ModePassTracking) {
+    // :GR#  telescope RA;  :GD#  telescope Dec. The answers are collected as they arrive.
+    parts_.SendCommand(":GR#");
+    parts_.SendCommand(":GD#");
+    parts_.ReadPositionReplies();
+    ctx_.display.show(Control::Label1, parts_.RADisplayText(s_.TelRA));
+    ctx_.display.show(Control::Label2, parts_.DecDisplayText(s_.TelDec));
+  }
+
+  parts_.MaintainLink();
+
+  if (s_.StopRequested) {
+    s_.StopRequested = false;
+    if (s_.Mode == ModeIdle) {
+      QuitProgram();
+    } else {
+      ResetToIdle();
+    }
+  }
+}
+
+void Program::ModeStep() {
+  switch (s_.Mode) {
+    case ModeHomeRequested:
+      if (s_.MountType != 'P') {
+        s_.Mode = ModeIdle;
+        break;
+      }
+      if (Status home = parts_.SetHomeTarget(); !home.ok()) {
+        // Without the sidereal time there is no home to go to: stay idle, say why.
+        ResetToIdle();
+        ShowStatus(ctx_.display, home.message());
+        break;
+      }
+      s_.Mode = ModeHoming;
+      ctx_.display.show(Control::Progress, "HOMING");
+      ctx_.display.show(Control::Homer, "Homing");
+      ShowStatus(ctx_.display, "");
+      break;
+    case ModeHoming:
+      if (parts_.DistanceToTarget() <= 0) {
+        ShowStatus(ctx_.display, "HOME POSITION");
+        ResetToIdle();
+      }
+      break;
+    case ModePassArmed:
+      parts_.FindPassStart();
+      if (s_.Mode == ModePassArmed) {
+        s_.Mode = ModePassWaiting;
+        ctx_.display.show(Control::Progress, "WAITING FOR SATELLITE -- CLICK STOP TO ABORT");
+      }
+      break;
+    case ModePassWaiting:
+      if (parts_.PassStarted()) {
+        s_.Mode = ModePassTracking;
+        ctx_.display.show(Control::Progress, "TRACKING SATELLITE -- CLICK STOP TO ABORT");
+      }
+      break;
+    case ModePassTracking:
+      if (!parts_.TrackPassStep()) ResetToIdle();
+      break;
+    case ModeStarGoto:
+      if (parts_.DistanceToTarget() <= 0) {
+        s_.SyncArmed = true;
+        ResetToIdle();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Program::ResetToIdle() {
+  // Each unchecked box runs its handler while Mode still holds the old value; that is why
+  // the stop request is cleared after the Stop box and Mode is set last.
+  ctx_.display.show(Control::Homer, "Go To Home");
+  controls_.setChecked(Control::Homer, false);
+  ctx_.display.show(Control::Auto, "Auto (Off)");
+  controls_.setChecked(Control::Auto, false);
+  s_.AutoGuide = false;
+  controls_.setChecked(Control::tracker, false);
+  controls_.setChecked(Control::Stopper, false);
+  s_.StopRequested = false;
+  ctx_.display.show(Control::Progress, "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
+  ctx_.display.show(Control::Distance, "");
+  s_.Mode = ModeIdle;
+}
+
+}  // namespace orv

@@ -1,0 +1,96 @@
+#pragma once
+// The main window: every control at its place, and the adapter between Qt's events and
+// the program's handlers. It implements Display (what the logic shows) and WindowControls
+// (the boxes and radio group whose changes run their handlers).
+
+#include <QImage>
+#include <QWidget>
+#include <map>
+
+#include "app/parts.h"
+#include "app/window_controls.h"
+#include "core/ports/display.h"
+
+class QLabel;
+class QAbstractButton;
+class QCheckBox;
+class QButtonGroup;
+class QLineEdit;
+class QPlainTextEdit;
+class QSlider;
+
+namespace orv {
+
+class Program;
+
+// Draws the camera picture 1:1; presses on it go to the window's background handler.
+class PictureArea : public QWidget {
+ public:
+  explicit PictureArea(QWidget* parent);
+  void setFrame(const Image& frame);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage image_;
+};
+
+class TOrvane10f : public QWidget, public Display, public WindowControls {
+ public:
+  TOrvane10f();
+  ~TOrvane10f() override;
+
+  // The program and the other subsystems' handlers, once they exist.
+  void connectHandlers(Program* program, Parts* parts);
+
+  // Display
+  void show(Control control, std::string_view text) override;
+  std::string caption(Control control) const override;
+  std::string text(Control control) const override;
+  void setText(Control control, std::string_view text) override;
+  std::vector<std::string> memoLines() const override;
+  void setMemoLines(const std::vector<std::string>& lines) override;
+  int sliderPosition() const override;
+  void setSliderPosition(int position) override;
+  void showFrame(const Image& frame) override;
+  void log(std::string_view message) override;
+
+  // WindowControls
+  void setChecked(Control box, bool checked) override;
+  bool isChecked(Control box) const override;
+  void selectRadioItem(int item) override;
+  int radioItem() const override;
+  void terminate(int exitCode) override;
+
+  QWidget* control(Control control) const;
+  QPlainTextEdit* messageLog() const { return messageLog_; }
+  bool terminated() const { return terminated_; }
+  int exitCode() const { return exitCode_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void bindHandlers();
+  void setTabOrder();
+  QLabel* addLabel(Control name, const char* objectName, int x, int y, int w, int h, const char* caption);
+  template <typename Button>
+  Button* addButton(Control name, const char* objectName, int x, int y, int w, int h, const char* caption);
+
+  PictureArea* picture_ = nullptr;
+  QPlainTextEdit* messageLog_ = nullptr;
+  QButtonGroup* radioGroup_ = nullptr;
+  std::map<Control, QWidget*> controls_;
+  std::map<QObject*, Direction> directionButtons_;
+  std::map<QObject*, FocusWay> focusButtons_;
+  Program* program_ = nullptr;
+  Parts* parts_ = nullptr;
+  bool terminated_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,70 @@
+#pragma once
+// The control core: the start-up sequence, the frame cycle with its mode machine, the
+// operator toggles and the ways out. It owns no state of its own beyond the bookkeeping of
+// the top-level loop; everything the system knows lives in the tracker state.
+
+#include <string>
+#include <string_view>
+
+#include "app/parts.h"
+#include "app/window_controls.h"
+#include "core/context.h"
+
+namespace orv {
+
+class Program {
+ public:
+  Program(Context& ctx, WindowControls& controls, Parts& parts);
+
+  // Start-up and the ways out
+  void FormCreate();
+  void QuitProgram();
+  void Cleanup();
+  void KeyCommand(char key);
+  bool IsQuitKey(char key) const { return key == 'Q' || key == 'q'; }
+  void ShowMountType();
+
+  // The frame cycle
+  void AppIdle();
+  void FrameTick();
+  void ResetToIdle();
+
+  // The operator toggles
+  void StopperClick();
+  void AutoClick();
+  void HomerClick();
+  void trackerClick();
+  void PulsedClick();
+  void loadfile();
+  void StepClick();
+
+  // The top-level loop: idle cycles run only once start-up has installed them.
+  bool idleInstalled() const { return idleInstalled_; }
+  bool running() const { return running_; }
+  int exitCode() const { return exitCode_; }
+  // Called when the top-level loop has ended for any reason (window closed, quit).
+  void stop(int exitCode);
+
+ private:
+  void ModeStep();
+  void ShowFrameRate();
+  void PacingWaitForSecond();
+  void PacingWaitForSlot(std::int64_t start);
+  void StartupFailed(std::string_view step, const std::string& message);
+  void PrimeFrameFilter();
+  bool StartupInterrupted() const { return ctx_.state.Quitting || !running_; }
+
+  Context& ctx_;
+  TrackerState& s_;
+  WindowControls& controls_;
+  Parts& parts_;
+  bool idleInstalled_ = false;
+  bool running_ = true;
+  int exitCode_ = 0;
+};
+
+// The rate display: one decimal and at most five significant digits, exponent notation
+// from 100000 on.
+std::string FrameRateText(long double rate);
+
+}  // namespace orv

@@ -1,0 +1,16 @@
+#pragma once
+#include "core/ports/clock.h"
+
+namespace orv {
+
+// The monotonic counter in nanoseconds and the local wall clock.
+class RealClock : public Clock {
+ public:
+  std::int64_t counter() override;
+  std::int64_t frequency() override { return 1'000'000'000; }
+  double timeOfDay() override;
+  CivilDate today() override;
+  void sleepUntil(std::int64_t deadline) override;
+};
+
+}  // namespace orv

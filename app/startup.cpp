@@ -1,0 +1,140 @@
+// Start-up and the ways out of the program.
+
+#include <string>
+
+#include "app/program.h"
+#include "core/status.h"
+
+namespace orv {
+
+Program::Program(Context& ctx, WindowControls& controls, Parts& parts)
+    : ctx_(ctx), s_(ctx.state), controls_(controls), parts_(parts) {}
+
+void Program::StartupFailed(std::string_view step, const std::string& message) {
+  const std::string text = "Start-up stopped at " + std::string(step) + ": " + message;
+  ctx_.display.log(text);
+  ShowStatus(ctx_.display, message);
+  // Once cycles are installed they run on with the mode machine off (Ready stays false);
+  // what they need beyond the steps already done is made ready here.
+  if (idleInstalled_) PrimeFrameFilter();
+}
+
+void Program::PrimeFrameFilter() {
+  s_.Smooth1 = 0;
+  s_.Smooth2 = 0;
+  s_.Smooth3 = 0;
+  s_.SmoothDiv = 15;
+  s_.LastTick = ctx_.clock.counter();
+}
+
+void Program::FormCreate() {
+  s_.Ready = false;
+  parts_.AllocatePassTables();
+
+  // The parameters are not loaded yet, so this load reads the record times with a time
+  // zone of 0. A bad file only ends the load: the rest of start-up goes on.
+  if (Status loaded = parts_.LoadPathFile(); !loaded.ok()) ctx_.display.log(loaded.message());
+
+  if (Status params = parts_.LoadParams(); !params.ok())
+    return StartupFailed("the parameter file", params.message());
+
+  parts_.CaptureSetup();
+
+  if (Status opened = parts_.OpenMountPort(); !opened.ok())
+    return StartupFailed("the mount's serial port", opened.message());
+
+  s_.NoPathFile = true;
+  s_.StopRequested = false;
+  s_.AutoGuide = false;
+  s_.PulsedFocus = true;
+  s_.EditingParams = false;
+  s_.SyncArmed = false;
+  s_.StarLocked = false;
+
+  s_.NudgeStep = 10;
+  s_.BoreStepIndex = 0;
+  s_.BoreStep = 0;
+  ctx_.display.show(Control::Boresight, "OFF");
+
+  ctx_.display.setText(Control::Threshold, "1.5");
+
+  s_.CounterFreq = ctx_.clock.frequency();
+  s_.FrameTicks = s_.CounterFreq / s_.TargetFps;
+  s_.FrameIndex = 0;
+
+  // The group starts with nothing selected, so this runs its handler, which sends ":RS#".
+  controls_.selectRadioItem(0);
+
+  parts_.SetMountClock();
+
+  s_.Mode = ModeIdle;
+  s_.ReplyText.clear();
+  ShowStatus(ctx_.display, "Initialized");
+
+  idleInstalled_ = true;
+
+  s_.BoxLeft = 1;
+  s_.BoxTop = 1;
+
+  parts_.IdentifyMount();
+  if (StartupInterrupted()) return;
+  ShowMountType();
+
+  s_.PixelScale = 2.0 / s_.PixelsY;
+  s_.DecScale = 1.0;
+
+  parts_.ReadLatitude();
+  if (StartupInterrupted()) return;
+
+  if (!parts_.WaitForTelescope()) {
+    ctx_.display.log("The mount gave no position; the program ends. Check the cable and the mount's power.");
+    s_.Quitting = true;
+    stop(1);
+    controls_.terminate(1);
+    return;
+  }
+  if (StartupInterrupted()) return;
+
+  ctx_.display.setMemoLines({});
+  // :FS#  focuser to its slow speed, the last command of start-up
+  parts_.SendCommand(":FS#");
+  s_.PendingFocus.clear();
+
+  s_.Ready = true;
+  ctx_.display.show(Control::Homer, "Go To Home");
+
+  PrimeFrameFilter();
+}
+
+void Program::QuitProgram() {
+  // From here on nothing but the two stop commands may reach the mount, and every wait that
+  // this call interrupted returns at once.
+  s_.Quitting = true;
+  parts_.SendQuitCommands();
+  parts_.DisconnectCamera();
+  stop(0);
+  controls_.terminate(0);
+}
+
+void Program::Cleanup() {
+  parts_.ReleasePassTables();
+  stop(0);
+}
+
+void Program::stop(int exitCode) {
+  if (running_) exitCode_ = exitCode;
+  running_ = false;
+}
+
+void Program::KeyCommand(char key) {
+  if (IsQuitKey(key)) QuitProgram();
+}
+
+void Program::ShowMountType() {
+  if (s_.MountType == 'P')
+    ctx_.display.show(Control::Mount, "POLAR");
+  else if (s_.MountType == 'A')
+    ctx_.display.show(Control::Mount, "ALT-AZ");
+}
+
+}  // namespace orv

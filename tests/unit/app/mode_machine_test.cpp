@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "program_fixture.h"
+
+namespace orv {
+namespace {
+
+struct Step {
+  const char* name;
+  int from;
+  char mountType;
+  int distance;
+  bool passStarted;
+  bool passGoesOn;
+  int findPassStartSets;
+  bool homeOk;
+  int to;
+  std::optional<std::string> progress;  // expected Progress caption, when the step sets one
+  bool gotoSent;
+  std::optional<std::string> status;
+};
+
+const std::string kIdleText = "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM";
+
+class ModeStep : public ::testing::TestWithParam<Step> {};
+
+TEST_P(ModeStep, MovesAsTheTableSays) {
+  const Step& c = GetParam();
+  ProgramFixture f;
+  f.startUp();
+  f.display.show(Control::Progress, "before");
+  f.display.show(Control::TrackStatus, "before");
+  f.state.Mode = c.from;
+  f.state.MountType = c.mountType;
+  f.parts.distance = c.distance;
+  f.parts.passStarted = c.passStarted;
+  f.parts.passGoesOn = c.passGoesOn;
+  f.parts.findPassStartSets = c.findPassStartSets;
+  if (!c.homeOk) f.parts.homeResult = Status::Error("No sidereal time from the mount");
+
+  f.program.FrameTick();
+
+  EXPECT_EQ(f.state.Mode, c.to);
+  EXPECT_EQ(f.display.caption(Control::Progress), c.progress.value_or("before"));
+  EXPECT_EQ(f.parts.called("SendGoto"), c.gotoSent);
+  EXPECT_EQ(f.display.caption(Control::TrackStatus), c.status.value_or("before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, ModeStep,
+    ::testing::Values(
+        Step{"IdleStaysIdle", ModeIdle, 'P', 100, false, true, -1, true, ModeIdle, {}, false, {}},
+        Step{"HomeOnPolar", ModeHomeRequested, 'P', 100, false, true, -1, true, ModeHoming, "HOMING", true,
+             ""},
+        Step{"HomeOnAltAzDoesNothing",
+             ModeHomeRequested,
+             'A',
+             100,
+             false,
+             true,
+             -1,
+             true,
+             ModeIdle,
+             {},
+             false,
+             {}},
+        Step{"HomeWithoutSiderealTime", ModeHomeRequested, 'P', 100, false, true, -1, false, ModeIdle,
+             kIdleText, false, "No sidereal time from the mount"},
+        Step{"HomingGoesOn", ModeHoming, 'P', 5, false, true, -1, true, ModeHoming, {}, true, {}},
+        Step{"HomingArrives", ModeHoming, 'P', 0, false, true, -1, true, ModeIdle, kIdleText, false,
+             "HOME POSITION"},
+        Step{"PassFound",
+             ModePassArmed,
+             'P',
+             100,
+             false,
+             true,
+             -1,
+             true,
+             ModePassWaiting,
+             "WAITING FOR SATELLITE -- CLICK STOP TO ABORT",
+             true,
+             {}},
+        Step{"NoPassFound", ModePassArmed, 'P', 100, false, true, ModeIdle, true, ModeIdle, {}, false, {}},
+        Step{"PassNotYet", ModePassWaiting, 'P', 100, false, true, -1, true, ModePassWaiting, {}, true, {}},
+        Step{"PassBegins",
+             ModePassWaiting,
+             'P',
+             100,
+             true,
+             true,
+             -1,
+             true,
+             ModePassTracking,
+             "TRACKING SATELLITE -- CLICK STOP TO ABORT",
+             true,
+             {}},
+        Step{"PassGoesOn", ModePassTracking, 'P', 100, false, true, -1, true, ModePassTracking, {}, true, {}},
+        Step{"PassEnds", ModePassTracking, 'P', 100, false, false, -1, true, ModeIdle, kIdleText, false, {}},
+        Step{"StarGotoGoesOn", ModeStarGoto, 'P', 30, false, true, -1, true, ModeStarGoto, {}, false, {}},
+        Step{
+            "StarGotoArrives", ModeStarGoto, 'P', -1, false, true, -1, true, ModeIdle, kIdleText, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModeMachine, StarArrivalArmsSync) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.Mode = ModeStarGoto;
+  f.parts.distance = 0;
+  f.program.FrameTick();
+  EXPECT_TRUE(f.state.SyncArmed);
+}
+
+TEST(ModeMachine, PositionIsPolledExceptWhileTracking) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.TelRA = "12:00:00";
+  f.program.FrameTick();
+  EXPECT_TRUE(f.parts.called("SendCommand :GR#"));
+  EXPECT_TRUE(f.parts.called("SendCommand :GD#"));
+  EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
+
+  f.parts.calls.clear();
+  f.state.Mode = ModePassTracking;
+  f.state.TelRA = "13:00:00";
+  f.program.FrameTick();
+  EXPECT_FALSE(f.parts.called("SendCommand :GR#"));
+  EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
+}
+
+TEST(ModeMachine, NothingMovesBeforeStartUpIsReady) {
+  ProgramFixture f;
+  f.state.Mode = ModeHomeRequested;
+  f.state.MountType = 'P';
+  f.state.StopRequested = true;
+  f.state.SmoothDiv = 15;
+  f.program.FrameTick();
+  EXPECT_EQ(f.state.Mode, ModeHomeRequested);
+  EXPECT_TRUE(f.state.StopRequested);
+  EXPECT_TRUE(f.parts.called("AnalyseFrame"));
+  EXPECT_FALSE(f.parts.called("SendCommand :GR#"));
+}
+
+// The return to idle unchecks the boxes, whose handlers run with the old Mode.
+TEST(ResetToIdle, LeavesAutoIsOffAfterAPassWithAutoOn) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.Mode = ModePassTracking;
+  f.click(Control::Auto);
+  ASSERT_TRUE(f.state.AutoGuide);
+  ASSERT_EQ(f.display.caption(Control::Auto), "Auto Is On");
+  f.click(Control::Stopper);
+
+  f.program.ResetToIdle();
+
+  EXPECT_EQ(f.display.caption(Control::Auto), "Auto Is Off");
+  EXPECT_FALSE(f.state.AutoGuide);
+  EXPECT_FALSE(f.state.StopRequested);
+  EXPECT_FALSE(f.controls.isChecked(Control::Auto));
+  EXPECT_FALSE(f.controls.isChecked(Control::Stopper));
+  EXPECT_EQ(f.display.caption(Control::Homer), "Go To Home");
+  EXPECT_EQ(f.display.caption(Control::Distance), "");
+  EXPECT_EQ(f.state.Mode, ModeIdle);
+}
+
+TEST(Stop, QuitsWhenIdleAndReturnsToIdleOtherwise) {
+  for (int mode : {ModeHoming, ModePassWaiting, ModePassTracking, ModeStarGoto, ModeHomeRequested}) {
+    ProgramFixture f;
+    f.startUp();
+    f.state.Mode = mode;
+    f.click(Control::Stopper);
+    f.program.FrameTick();
+    EXPECT_EQ(f.state.Mode, ModeIdle) << mode;
+    EXPECT_FALSE(f.parts.called("SendQuitCommands")) << mode;
+    EXPECT_FALSE(f.controls.isChecked(Control::Stopper)) << mode;
+    EXPECT_TRUE(f.program.running()) << mode;
+  }
+  ProgramFixture f;
+  f.startUp();
+  f.click(Control::Stopper);
+  f.program.FrameTick();
+  EXPECT_TRUE(f.parts.called("SendQuitCommands"));
+  EXPECT_FALSE(f.program.running());
+  EXPECT_EQ(f.controls.terminatedWith, 0);
+}
+
+TEST(Stop, DuringHomingThatArrivesShowsHomeAndDoesNotQuit) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.Mode = ModeHoming;
+  f.parts.distance = 0;
+  f.click(Control::Stopper);
+  f.program.FrameTick();
+  EXPECT_EQ(f.display.caption(Control::TrackStatus), "HOME POSITION");
+  EXPECT_EQ(f.state.Mode, ModeIdle);
+  EXPECT_TRUE(f.program.running());
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+
+namespace orv {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(StartUp, RunsItsStepsInOrderAndEndsReady) {
+  ProgramFixture f;
+  f.program.FormCreate();
+  EXPECT_EQ(f.parts.calls, (Calls{"AllocatePassTables", "LoadPathFile", "LoadParams", "CaptureSetup",
+                                  "OpenMountPort", "RadioGroup1Click 0", "SetMountClock", "IdentifyMount",
+                                  "ReadLatitude", "WaitForTelescope", "SendCommand :FS#"}));
+  const TrackerState& s = f.state;
+  EXPECT_TRUE(s.Ready);
+  EXPECT_TRUE(f.program.idleInstalled());
+  EXPECT_TRUE(s.NoPathFile);
+  EXPECT_TRUE(s.PulsedFocus);
+  EXPECT_FALSE(s.AutoGuide);
+  EXPECT_EQ(s.NudgeStep, 10);
+  EXPECT_EQ(s.CounterFreq, FakeClock::kFrequency);
+  EXPECT_EQ(s.FrameTicks, FakeClock::kFrequency / 15);
+  EXPECT_EQ(s.Mode, ModeIdle);
+  EXPECT_EQ(s.BoxLeft, 1);
+  EXPECT_EQ(s.BoxTop, 1);
+  EXPECT_DOUBLE_EQ(s.PixelScale, 2.0 / 240);
+  EXPECT_DOUBLE_EQ(s.DecScale, 1.0);
+  EXPECT_EQ(s.SmoothDiv, 15);
+  EXPECT_EQ(f.display.caption(Control::Homer), "Go To Home");
+  EXPECT_EQ(f.display.caption(Control::Boresight), "OFF");
+  EXPECT_EQ(f.display.caption(Control::Mount), "POLAR");
+  EXPECT_EQ(f.display.text(Control::Threshold), "1.5");
+  EXPECT_EQ(f.display.statusHistory, (Calls{"Initialized"}));
+}
+
+TEST(StartUp, ShowsAltAzForAnAltAzMount) {
+  ProgramFixture f;
+  f.parts.identifiedAs = 'A';
+  f.program.FormCreate();
+  EXPECT_EQ(f.display.caption(Control::Mount), "ALT-AZ");
+}
+
+TEST(StartUp, ABadPathFileEndsOnlyTheLoad) {
+  ProgramFixture f;
+  f.parts.loadPathResult = Status::Error("satpath.txt line 7: 'x' is not a time of day");
+  f.program.FormCreate();
+  EXPECT_TRUE(f.state.Ready);
+  EXPECT_EQ(f.display.logLines.front(), "satpath.txt line 7: 'x' is not a time of day");
+}
+
+TEST(StartUp, StopsAtAFailingStepAndShowsWhy) {
+  struct Case {
+    const char* name;
+    bool paramsFail;
+    std::string lastCall;
+  };
+  for (const Case& c : {Case{"params", true, "LoadParams"}, Case{"port", false, "OpenMountPort"}}) {
+    ProgramFixture f;
+    if (c.paramsFail)
+      f.parts.loadParamsResult = Status::Error("Param10f.txt line 3: 'abc' is not a whole number");
+    else
+      f.parts.openPortResult = Status::Error("cannot open /dev/ttyUSB0: permission denied");
+    f.program.FormCreate();
+    EXPECT_EQ(f.parts.calls.back(), c.lastCall) << c.name;
+    EXPECT_FALSE(f.state.Ready) << c.name;
+    EXPECT_FALSE(f.program.idleInstalled()) << c.name;
+    EXPECT_TRUE(f.program.running()) << c.name;
+    ASSERT_FALSE(f.display.logLines.empty()) << c.name;
+    EXPECT_NE(f.display.logLines.back().find(c.paramsFail ? "'abc'" : "permission denied"),
+              std::string::npos);
+  }
+}
+
+TEST(StartUp, ASilentMountEndsTheProgramWithStatusOne) {
+  ProgramFixture f;
+  f.parts.telescopeAnswers = false;
+  f.program.FormCreate();
+  EXPECT_FALSE(f.state.Ready);
+  EXPECT_FALSE(f.program.running());
+  EXPECT_EQ(f.program.exitCode(), 1);
+  EXPECT_EQ(f.controls.terminatedWith, 1);
+  EXPECT_FALSE(f.parts.called("SendCommand :FS#"));
+  EXPECT_FALSE(f.parts.called("SendQuitCommands"));
+}
+
+TEST(StartUp, QuitDuringTheMountWaitsStopsTheRest) {
+  ProgramFixture f;
+  f.parts.onIdentify = [&] { f.program.KeyCommand('q'); };
+  f.program.FormCreate();
+  EXPECT_TRUE(f.parts.called("SendQuitCommands"));
+  EXPECT_FALSE(f.parts.called("ReadLatitude"));
+  EXPECT_FALSE(f.parts.called("SendCommand :FS#"));
+  EXPECT_FALSE(f.program.running());
+}
+
+TEST(Quit, StopsTheMountThenTheCamera) {
+  ProgramFixture f;
+  f.startUp();
+  f.program.KeyCommand('x');
+  EXPECT_TRUE(f.program.running());
+  f.program.KeyCommand('Q');
+  EXPECT_EQ(f.parts.calls, (Calls{"SendQuitCommands", "DisconnectCamera"}));
+  EXPECT_TRUE(f.state.Quitting);
+  EXPECT_FALSE(f.program.running());
+}
+
+TEST(Cleanup, ReleasesTheTablesAndSendsNothing) {
+  ProgramFixture f;
+  f.startUp();
+  f.program.Cleanup();
+  EXPECT_EQ(f.parts.calls, (Calls{"ReleasePassTables"}));
+  EXPECT_FALSE(f.program.running());
+}
+
+}  // namespace
+}  // namespace orv
