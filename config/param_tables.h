@@ -31,6 +31,15 @@ inline constexpr std::array<std::string_view, ParamLines> ParamLabels = {
     "",
 };
 
+// The memo lines up its values only while every label keeps that shape.
+constexpr bool LabelsAreTwelveWide() {
+  for (std::string_view label : ParamLabels) {
+    if (!label.empty() && (label.size() != 12 || !label.ends_with("= "))) return false;
+  }
+  return true;
+}
+static_assert(LabelsAreTwelveWide());
+
 // Memo line i and file value i belong to the parameter ParamVars[i]; a null entry to none.
 inline constexpr std::array<std::int32_t TrackerState::*, ParamLines> ParamVars = {
     &TrackerState::RefDec,
