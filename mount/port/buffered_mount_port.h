@@ -1,0 +1,101 @@
+#pragma once
+// The mount port as the program sees it, over any byte transport: a 2048-byte send buffer
+// that an I/O thread drains onto the line at the line's own rate, and a 4096-byte receive
+// buffer that the same thread keeps filling from the kernel. The window thread only ever
+// touches the buffers, under the port's lock, so no call of the command channel blocks.
+//
+// When the link is lost (adapter pulled, hang-up, peer gone, I/O error) the port acts as a
+// closed one, says why in linkError(), and the I/O thread reopens the same port once a
+// second; each successful reopen raises linkGeneration() by one.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/ports/mount_port.h"
+#include "mount/port/byte_transport.h"
+#include "mount/port/line_pacer.h"
+#include "mount/port/wire_log.h"
+
+namespace orv {
+
+class BufferedMountPort : public MountPort {
+ public:
+  static constexpr int kSendBufferSize = 2048;
+  static constexpr int kReceiveBufferSize = 4096;
+  static constexpr std::chrono::milliseconds kRetryInterval{1000};
+  static constexpr std::chrono::milliseconds kDrainLimit{3000};
+  static constexpr std::chrono::milliseconds kConnectTimeout{3000};
+
+  // `wireLogPath` empty: no transcript.
+  explicit BufferedMountPort(std::unique_ptr<ByteTransport> transport, std::string wireLogPath = {});
+  // Drains what is queued (up to kDrainLimit) before closing, so that the last commands
+  // reach the mount.
+  ~BufferedMountPort() override;
+  BufferedMountPort(const BufferedMountPort&) = delete;
+  BufferedMountPort& operator=(const BufferedMountPort&) = delete;
+
+  OpenResult OpenPort(const PortSettings& settings) override;
+  int WaitingCount() override;
+  int SendRoom() override;
+  void DiscardInput() override;
+  char ReadOneChar() override;
+  void WriteOneChar(char c) override;
+  void WriteText(std::string_view text) override;
+  bool linkUp() const override;
+  int linkGeneration() const override;
+  std::string linkError() const override;
+
+  // Waits until everything queued has left the line, or `limit` has passed, or the link is
+  // down; then closes the port. Safe to call when not open.
+  void drainAndClose(std::chrono::milliseconds limit = kDrainLimit);
+  // Received bytes thrown away because the receive buffer was full, since the port opened.
+  std::int64_t droppedBytes() const;
+  // The port's name, as used in messages: a device path or tcp://HOST:PORT.
+  std::string portName() const;
+
+ private:
+  using SteadyClock = std::chrono::steady_clock;
+
+  void run();
+  bool readAvailable(std::string& reason);
+  bool writeAllowed(LinePacer& pacer, std::string& reason);
+  void loseLink(const std::string& reason);
+  void tryReopen();
+  void wake();
+  void stopThread();
+  bool usable() const { return open_ && up_; }  // with mutex_ held
+
+  std::unique_ptr<ByteTransport> transport_;
+  std::string wireLogPath_;
+  std::unique_ptr<WireLog> wireLog_;
+  PortSettings settings_;
+  std::thread thread_;
+  int wakeFd_ = -1;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  bool up_ = false;
+  bool stop_ = false;
+  int generation_ = 0;
+  std::string error_;
+  std::string name_;
+  std::deque<char> send_;
+  std::deque<char> receive_;
+  int kernelQueued_ = 0;
+  SteadyClock::time_point lineFreeAt_{};
+  std::int64_t dropped_ = 0;
+
+  // The I/O thread's own.
+  int fd_ = -1;
+  std::string lastReopenError_;
+};
+
+}  // namespace orv
