@@ -44,7 +44,8 @@ void ShowFormatDialog(QWidget* parent, FrameSource& source) {
     const int row = list->currentRow();
     if (row >= 0 && row < static_cast<int>(formats.size())) source.setFormat(formats[row]);
   };
-  QObject::connect(list, &QListWidget::currentRowChanged, apply, [apply](int row) { apply->setEnabled(row >= 0); });
+  QObject::connect(list, &QListWidget::currentRowChanged, apply,
+                   [apply](int row) { apply->setEnabled(row >= 0); });
   QObject::connect(apply, &QPushButton::clicked, dialog, applyChosen);
   QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, applyChosen);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
