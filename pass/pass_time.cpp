@@ -1,0 +1,107 @@
+#include "pass/pass_time.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace orv {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Reads exactly `count` digits at `pos`, moving past them.
+std::optional<int> ReadDigits(std::string_view text, std::size_t& pos, std::size_t count) {
+  if (pos + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const char c = text[pos + k];
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  pos += count;
+  return value;
+}
+
+bool Take(std::string_view text, std::size_t& pos, char expected) {
+  if (pos >= text.size() || text[pos] != expected) return false;
+  ++pos;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ReadTimeOfDay(std::string_view text) {
+  text = TrimBlanks(text);
+  std::size_t pos = 0;
+  const std::size_t hourDigits = text.size() > 1 && IsDigit(text[1]) ? 2 : 1;
+  const auto hours = ReadDigits(text, pos, hourDigits);
+  if (!hours || *hours > 23 || !Take(text, pos, ':')) return std::nullopt;
+  const auto minutes = ReadDigits(text, pos, 2);
+  if (!minutes || *minutes > 59) return std::nullopt;
+  int seconds = 0;
+  int milliseconds = 0;
+  if (Take(text, pos, ':')) {
+    const auto s = ReadDigits(text, pos, 2);
+    if (!s || *s > 59) return std::nullopt;
+    seconds = *s;
+    if (Take(text, pos, '.')) {
+      const std::size_t start = pos;
+      int scale = 100;
+      while (pos < text.size() && IsDigit(text[pos])) {
+        milliseconds += (text[pos] - '0') * scale;
+        scale /= 10;
+        ++pos;
+      }
+      if (pos == start) return std::nullopt;
+    }
+  }
+  if (pos != text.size()) return std::nullopt;
+  return ((static_cast<std::int64_t>(*hours) * 60 + *minutes) * 60 + seconds) * 1000 + milliseconds;
+}
+
+std::string TimeText(std::int64_t milliseconds) {
+  milliseconds %= MillisecondsPerDay;
+  if (milliseconds < 0) milliseconds += MillisecondsPerDay;
+  const std::int64_t seconds = milliseconds / 1000;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return text;
+}
+
+std::string LongTimeText(double timeOfDay) {
+  return TimeText(std::llround(timeOfDay * static_cast<double>(MillisecondsPerDay)));
+}
+
+double PassRecordTime(const TrackerState& state, int record) {
+  if (record < 0 || static_cast<std::size_t>(record) >= state.PassTimes.size()) return 0;
+  const auto ms = ReadTimeOfDay(state.PassTimes[record]);
+  return ms ? static_cast<double>(*ms) / static_cast<double>(MillisecondsPerDay) : 0;
+}
+
+double PlaceClock(double timeOfDay, double passStart) {
+  double placed = timeOfDay;
+  while (placed < passStart - 0.5) placed += 1;
+  while (placed >= passStart + 0.5) placed -= 1;
+  return placed;
+}
+
+PassTimeline::PassTimeline(const TrackerState& state, int record)
+    : state_(state), timeOfDay_(PassRecordTime(state, 1)) {
+  while (record_ < record) next();
+}
+
+void PassTimeline::next() {
+  ++record_;
+  const double t = PassRecordTime(state_, record_);
+  if (t < timeOfDay_) ++days_;
+  timeOfDay_ = t;
+}
+
+}  // namespace orv

@@ -1,0 +1,149 @@
+#include "pass/pass_tracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/status.h"
+#include "mount/coord_text.h"
+#include "pass/pass_time.h"
+
+namespace orv {
+
+namespace {
+
+// The search looks this many records ahead to see which way the satellite is moving.
+constexpr int LookAhead = 5;
+constexpr double MinCosine = 0.1;
+
+// An RA difference taken the short way round the circle.
+double ShortRADifference(double dRA, bool wrapAtMinusTwelve) {
+  if (dRA >= 12) return dRA - 24;
+  if (wrapAtMinusTwelve ? dRA <= -12 : dRA < -12) return dRA + 24;
+  return dRA;
+}
+
+double WrapHours(double hours) {
+  hours = std::fmod(hours, 24.0);
+  if (hours < 0) hours += 24.0;
+  if (hours >= 24.0) hours -= 24.0;
+  return hours;
+}
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+// A frame rate below one would divide the segment by zero.
+int FramesPerSecond(const TrackerState& state) { return std::max(1, state.TargetFps); }
+
+}  // namespace
+
+void FindPassStart(Context& ctx) {
+  TrackerState& s = ctx.state;
+  s.PassIndex = 1;
+  s.PassStart = PassRecordTime(s, 1);
+  s.FrameIndex = 0;
+  const int count = s.PassCount;
+  // A start needs the record five ahead and one more, so a path of fewer than seven
+  // records has none. The search passes over a record while its RA falls and its Dec
+  // does not rise five records later; it moves on by one record each time, so it ends.
+  if (count >= LookAhead + 2) {
+    for (;;) {
+      const int i = s.PassIndex;
+      s.ObjRAHours = s.PassRA[i];
+      s.ObjDecDeg = s.PassDec[i];
+      const double dRA = ShortRADifference(s.PassRA[i + LookAhead] - s.PassRA[i], true);
+      const double dDec = s.PassDec[i + LookAhead] - s.PassDec[i];
+      if (!(dRA < 0 && dDec <= 0)) break;
+      s.PassIndex = static_cast<std::uint16_t>(i + 1);
+      if (s.PassIndex >= count - LookAhead) break;
+    }
+  }
+  if (s.PassIndex < count - LookAhead) {
+    s.ObjRA = FormatRA(s.ObjRAHours);
+    s.ObjDec = FormatDec(s.ObjDecDeg);
+    // Until the first whole-second step the target holds at the pick-up record, not at a
+    // segment left over from an earlier pass.
+    s.SegRA0 = s.SegRA1 = s.ObjRAHours;
+    s.SegDec0 = s.SegDec1 = s.ObjDecDeg;
+    s.RAStep = s.DecStep = 0;
+  } else {
+    s.PassIndex = static_cast<std::uint16_t>(count + 1);
+    s.Mode = ModeIdle;
+  }
+}
+
+bool PassStarted(Context& ctx) {
+  TrackerState& s = ctx.state;
+  s.ClockNow = ctx.clock.timeOfDay();
+  ShowStatus(ctx.display, "START PASS: " + LongTimeText(s.PassStart) +
+                              "              TIME NOW: " + LongTimeText(s.ClockNow));
+  return PlaceClock(s.ClockNow, s.PassStart) >= s.PassStart;
+}
+
+void AdvancePassSegment(Context& ctx) {
+  TrackerState& s = ctx.state;
+  const int last = s.PassCount - 3;
+  int i = s.PassIndex;
+  if (i < last) {
+    PassTimeline next(s, i + 1);
+    while (i < last && next.time() < PlaceClock(ctx.clock.timeOfDay(), s.PassStart)) {
+      ++i;
+      next.next();
+    }
+  }
+  if (i >= last) {
+    s.StopRequested = true;
+  } else {
+    s.SegRA0 = s.PassRA[i + 2];
+    s.SegDec0 = s.PassDec[i + 2];
+    s.SegRA1 = s.PassRA[i + 3];
+    s.SegDec1 = s.PassDec[i + 3];
+    s.PassIndex = static_cast<std::uint16_t>(i + 1);
+  }
+  const int fps = FramesPerSecond(s);
+  s.DecStep = (s.SegDec1 - s.SegDec0) / fps;
+  s.RAStep = ShortRADifference(s.SegRA1 - s.SegRA0, false) / fps;
+}
+
+bool TrackPassStep(Context& ctx) {
+  TrackerState& s = ctx.state;
+  const bool dataLeft = s.PassIndex <= s.PassCount - 1;
+  s.FocalScale = std::exp(102.0 / s.FocalLength);
+
+  double decCorrection = 0;
+  double raCorrection = 0;
+  if (s.AutoGuide) {
+    s.DecErrSum += s.ErrDec;
+    s.RAErrSum += s.ErrRA / 15;
+    decCorrection = s.VSign * s.FocalScale * 0.01 * (0.7 * s.ErrDec + s.DecErrSum);
+    // The proportional term takes ErrRA in degrees as it is; only the sum is in hours.
+    // DecScale is still the previous whole-second step's.
+    raCorrection = s.HSign * s.DecScale * s.FocalScale * 0.01 * (0.7 * s.ErrRA + s.RAErrSum);
+  } else {
+    s.DecErrSum = 0;
+    s.RAErrSum = 0;
+  }
+  if (!dataLeft) return false;
+
+  if (s.FrameIndex == 0) {
+    const double angle = s.MountType == 'A' ? s.PassAlt[s.PassIndex] : s.PassDec[s.PassIndex];
+    double c = std::cos(Radians(angle));
+    if (std::abs(c) < MinCosine) c = MinCosine;
+    s.DecScale = 1 / c;
+    AdvancePassSegment(ctx);
+    const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
+    ShowStatus(ctx.display, "  " + std::to_string(static_cast<long>(percent)) + " % of pass");
+  }
+
+  const double decTarget = s.FrameIndex * s.DecStep + s.SegDec0 + decCorrection + s.NudgeDec / 60.0;
+  s.ObjDecDeg = decTarget;
+  s.ObjDec = FormatDec(decTarget);
+  const double raTarget =
+      WrapHours(s.FrameIndex * s.RAStep + s.SegRA0 + raCorrection + s.NudgeRA / 15.0 / 60.0);
+  s.ObjRAHours = raTarget;
+  s.ObjRA = FormatRA(raTarget);
+  return true;
+}
+
+}  // namespace orv

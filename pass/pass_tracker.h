@@ -1,0 +1,28 @@
+#pragma once
+// Acquisition and guided tracking of a satellite pass, one call per frame cycle: the
+// search for the pick-up record (armed), the wait for the pass start (waiting), and the
+// target of every frame (tracking). Record times and the clock are compared as one
+// increasing sequence from the pass start, so a pass is followed through midnight.
+
+#include "core/context.h"
+
+namespace orv {
+
+// Settles on the record at which to pick the satellite up and makes its position the
+// target (ObjRA/ObjDec), with the segment held there until the first whole-second step.
+// When there is none, PassIndex goes past the end and Mode becomes ModeIdle.
+void FindPassStart(Context& ctx);
+
+// Shows the pass start beside the clock; true once the clock has reached the start.
+bool PassStarted(Context& ctx);
+
+// Moves the target of this frame along the current one-second segment, with the nudges
+// and, while AutoGuide is on, the video correction; advances the segment on the first
+// frame of each second. False once the pass data is used up.
+bool TrackPassStep(Context& ctx);
+
+// Skips the records that have become past and sets the segment that starts one record
+// beyond the first record not yet past. Requests the stop when no segment is left.
+void AdvancePassSegment(Context& ctx);
+
+}  // namespace orv

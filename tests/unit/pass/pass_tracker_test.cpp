@@ -1,0 +1,435 @@
+#include "pass/pass_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "mount/coord_text.h"
+#include "pass_fixture.h"
+
+namespace orv {
+namespace {
+
+using testing::PassFixture;
+using testing::PassRecord;
+using testing::TimeOfDay;
+
+constexpr long At2015_30 = (20 * 60 + 15) * 60 + 30;
+
+class PassTrackerTest : public PassFixture {
+ protected:
+  void Arm() {
+    state.Mode = ModePassArmed;
+    FindPassStart(ctx);
+  }
+  bool StepAt(double timeOfDay, int frame) {
+    clock.setTimeOfDay(timeOfDay);
+    state.FrameIndex = frame;
+    return TrackPassStep(ctx);
+  }
+  // The whole-second step of the frame cycle, at `secondsAfter` seconds after 20:15:30.
+  bool SecondStep(double secondsAfter) { return StepAt(TimeOfDay(20, 15, 30 + secondsAfter), 0); }
+};
+
+// --- the search for the pick-up record ---
+
+TEST_F(PassTrackerTest, SearchTakesTheRADifferenceTheShortWayThroughZeroHours) {
+  std::vector<PassRecord> records;
+  for (int k = 0; k < 10; ++k) records.push_back({std::fmod(23.95 + 0.02 * k, 24.0), 40.0 - 0.1 * k});
+  SetRecords(At2015_30, records);
+  ASSERT_NEAR(state.PassRA[6], 0.05, 1e-9);
+  Arm();
+  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(state.PassIndex, 1);
+  EXPECT_EQ(state.ObjRA, FormatRA(23.95));
+  EXPECT_EQ(state.ObjDec, FormatDec(40.0));
+}
+
+TEST_F(PassTrackerTest, SearchPassesOverRecordsWhereRAAndDecBothFall) {
+  // RA and Dec fall until record 7, then RA rises: five records ahead of record 5 the
+  // RA is higher, so the satellite is picked up there.
+  const std::vector<double> ra = {5.0, 4.9, 4.8, 4.7, 4.6, 4.5, 4.4, 4.5, 4.6, 4.7, 4.8, 4.9, 5.0, 5.1};
+  std::vector<PassRecord> records;
+  for (std::size_t k = 0; k < ra.size(); ++k) records.push_back({ra[k], 30.0 - 0.5 * static_cast<double>(k)});
+  SetRecords(At2015_30, records);
+  state.PassTimes[1] = "20:15:30";
+  Arm();
+  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(state.PassIndex, 5);
+  EXPECT_DOUBLE_EQ(state.PassStart, TimeOfDay(20, 15, 30));
+  EXPECT_EQ(state.ObjRA, FormatRA(4.6));
+  EXPECT_EQ(state.ObjDec, FormatDec(28.0));
+  EXPECT_EQ(state.FrameIndex, 0);
+}
+
+TEST_F(PassTrackerTest, SearchPassesOverAnUnchangedDecWhileRAFalls) {
+  std::vector<PassRecord> records;
+  for (int k = 0; k < 12; ++k) records.push_back({6.0 - 0.01 * k, k < 4 ? 10.0 : 10.0 + 0.1 * (k - 4)});
+  SetRecords(At2015_30, records);
+  Arm();
+  // Record i is passed over while Dec(i + 5) equals Dec(i); from record 1 on Dec(6) is
+  // already higher, so the search stops at once.
+  EXPECT_EQ(state.PassIndex, 1);
+
+  std::vector<PassRecord> flat;
+  for (int k = 0; k < 12; ++k) flat.push_back({6.0 - 0.01 * k, 10.0});
+  SetRecords(At2015_30, flat);
+  state.ObjRA = "kept";
+  Arm();
+  EXPECT_EQ(state.Mode, ModeIdle);
+  EXPECT_EQ(state.PassIndex, 13);
+  EXPECT_EQ(state.ObjRA, "kept");
+}
+
+TEST_F(PassTrackerTest, PathsTooShortForTheSearchHaveNoStart) {
+  for (int count : {0, 1, 5, 6}) {
+    SetRisingPass(At2015_30, count);
+    state.ObjRA = "kept";
+    state.ObjDec = "kept";
+    Arm();
+    EXPECT_EQ(state.Mode, ModeIdle) << count;
+    EXPECT_EQ(state.PassIndex, count + 1) << count;
+    EXPECT_EQ(state.ObjRA, "kept") << count;
+    EXPECT_FALSE(TrackPassStep(ctx)) << count;
+  }
+  SetRisingPass(At2015_30, 7);
+  Arm();
+  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(state.PassIndex, 1);
+}
+
+// --- waiting for the start ---
+
+TEST_F(PassTrackerTest, WaitShowsTheStartBesideTheClock) {
+  SetRisingPass(At2015_30, 100);
+  Arm();
+  clock.setTimeOfDay(TimeOfDay(20, 15, 29.5));
+  EXPECT_FALSE(PassStarted(ctx));
+  EXPECT_EQ(display.caption(Control::TrackStatus), "START PASS: 20:15:30              TIME NOW: 20:15:29");
+  clock.setTimeOfDay(TimeOfDay(20, 15, 30));
+  EXPECT_TRUE(PassStarted(ctx));
+}
+
+struct WaitCase {
+  long firstSecond;
+  double clock;
+  bool started;
+};
+
+class PassWaitTest : public PassFixture, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(PassWaitTest, ComparesTheClockWithTheStartAcrossMidnight) {
+  SetRisingPass(GetParam().firstSecond, 100);
+  state.Mode = ModePassArmed;
+  FindPassStart(ctx);
+  clock.setTimeOfDay(GetParam().clock);
+  EXPECT_EQ(PassStarted(ctx), GetParam().started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, PassWaitTest,
+    ::testing::Values(WaitCase{At2015_30, TimeOfDay(20, 0, 0), false},   // a quarter hour early
+                      WaitCase{At2015_30, TimeOfDay(21, 0, 0), true},    // under way or past
+                      WaitCase{At2015_30, TimeOfDay(8, 15, 31), false},  // twelve hours early
+                      WaitCase{5, TimeOfDay(23, 59, 58), false},         // starts just after midnight
+                      WaitCase{5, TimeOfDay(0, 0, 5), true},             // ...and has begun
+                      WaitCase{86390, TimeOfDay(0, 0, 3), true},         // started before midnight
+                      WaitCase{86390, TimeOfDay(23, 59, 40), false}));
+
+// --- tracking ---
+
+TEST_F(PassTrackerTest, WholeSecondStepTakesTheSegmentBeyondTheFirstRecordNotYetPast) {
+  SetRisingPass(At2015_30, 300);
+  Arm();
+  ASSERT_TRUE(SecondStep(10.5));
+  EXPECT_EQ(state.PassIndex, 12);
+  EXPECT_EQ(state.PassTimes[state.PassIndex], "20:15:41");
+  EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[13]);
+  EXPECT_DOUBLE_EQ(state.SegRA1, state.PassRA[14]);
+  EXPECT_DOUBLE_EQ(state.SegDec0, state.PassDec[13]);
+  EXPECT_DOUBLE_EQ(state.SegDec1, state.PassDec[14]);
+  EXPECT_EQ(display.caption(Control::TrackStatus), "  4 % of pass");
+  EXPECT_FALSE(state.StopRequested);
+}
+
+TEST_F(PassTrackerTest, FramesWithinTheSecondMoveInEqualStepsTowardTheNextRecord) {
+  SetRisingPass(At2015_30, 300);
+  Arm();
+  ASSERT_TRUE(SecondStep(10.5));
+  const double ra0 = state.PassRA[13], ra1 = state.PassRA[14];
+  const double dec0 = state.PassDec[13], dec1 = state.PassDec[14];
+  EXPECT_DOUBLE_EQ(state.ObjDecDeg, dec0);
+  EXPECT_EQ(state.ObjRA, FormatRA(ra0));
+  for (int frame = 1; frame < 15; ++frame) {
+    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 40.5 + frame / 15.0), frame));
+    EXPECT_NEAR(state.ObjDecDeg, dec0 + (dec1 - dec0) * frame / 15, 1e-12);
+    EXPECT_NEAR(state.ObjRAHours, ra0 + (ra1 - ra0) * frame / 15, 1e-12);
+    EXPECT_EQ(state.ObjDec, FormatDec(state.ObjDecDeg));
+  }
+  EXPECT_EQ(state.PassIndex, 12);
+}
+
+TEST_F(PassTrackerTest, ProgressRoundsHalvesToEven) {
+  SetRisingPass(At2015_30, 200);
+  Arm();
+  // Record 5 (20:15:34) is the first not yet past: 100 x 5 / 200 = 2.5.
+  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(state.PassIndex, 5);
+  EXPECT_EQ(display.caption(Control::TrackStatus), "  2 % of pass");
+}
+
+TEST_F(PassTrackerTest, RATargetWrapsThroughZeroHours) {
+  std::vector<PassRecord> records(20, {23.99, 10.0});
+  records[6].ra = 0.01;  // record 7: the segment runs from record 6 to record 7
+  SetRecords(At2015_30, records);
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_DOUBLE_EQ(state.SegRA0, 23.99);
+  EXPECT_NEAR(state.RAStep, 0.02 / 15, 1e-12);
+  EXPECT_EQ(state.ObjRA, FormatRA(23.99));
+  double previous = state.ObjRAHours;
+  for (int frame = 1; frame < 15; ++frame) {
+    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.5 + frame / 15.0), frame));
+    EXPECT_GE(state.ObjRAHours, 0.0);
+    EXPECT_LT(state.ObjRAHours, 24.0);
+    EXPECT_EQ(state.ObjRA, FormatRA(state.ObjRAHours));
+    if (frame == 8) {
+      EXPECT_NEAR(state.ObjRAHours, 23.99 + 8 * 0.02 / 15 - 24, 1e-12);
+      EXPECT_LT(state.ObjRAHours, previous);
+    }
+    previous = state.ObjRAHours;
+  }
+  EXPECT_EQ(state.ObjRA, "00:00:31");
+}
+
+TEST_F(PassTrackerTest, NegativeRATargetIsBroughtIntoTheDay) {
+  SetRecords(At2015_30, std::vector<PassRecord>(20, {0.001, 10.0}));
+  state.NudgeRA = -10;
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  EXPECT_NEAR(state.ObjRAHours, 0.001 - 10.0 / 15 / 60 + 24, 1e-12);
+  EXPECT_EQ(state.ObjRA, FormatRA(state.ObjRAHours));
+}
+
+struct ScaleCase {
+  char mountType;
+  double alt;
+  double dec;
+  double decScale;
+};
+
+class DecScaleTest : public PassFixture, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(DecScaleTest, TakesTheRecordsAltitudeOnAltAzMountsAndDecOtherwise) {
+  const ScaleCase& c = GetParam();
+  state.MountType = c.mountType;
+  SetRecords(At2015_30, std::vector<PassRecord>(20, {5.0, c.dec, c.alt}));
+  state.Mode = ModePassArmed;
+  FindPassStart(ctx);
+  clock.setTimeOfDay(TimeOfDay(20, 15, 33.5));
+  state.FrameIndex = 0;
+  ASSERT_TRUE(TrackPassStep(ctx));
+  EXPECT_NEAR(state.DecScale, c.decScale, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, DecScaleTest,
+                         ::testing::Values(ScaleCase{'A', 60, 0, 2.0}, ScaleCase{'A', 85, 0, 10.0},
+                                           ScaleCase{'A', 84.3, 0, 10.0}, ScaleCase{'A', -85, 0, 10.0},
+                                           ScaleCase{'A', 0, 60, 1.0}, ScaleCase{'P', 85, 60, 2.0},
+                                           ScaleCase{'P', 0, 89, 10.0}, ScaleCase{'\0', 0, -60, 2.0}));
+
+TEST_F(PassTrackerTest, DecScaleIsKeptUntilTheNextWholeSecond) {
+  state.MountType = 'A';
+  SetRecords(At2015_30, std::vector<PassRecord>(20, {5.0, 10.0, 60.0}));
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  state.PassAlt[state.PassIndex] = 0;
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  EXPECT_NEAR(state.DecScale, 2.0, 1e-12);
+}
+
+struct FocalCase {
+  int focalLength;
+  double focalScale;
+};
+
+class FocalScaleTest : public PassFixture, public ::testing::WithParamInterface<FocalCase> {};
+
+TEST_P(FocalScaleTest, IsTheExponentialOfTheRatio) {
+  state.FocalLength = GetParam().focalLength;
+  SetRisingPass(At2015_30, 20);
+  state.Mode = ModePassArmed;
+  FindPassStart(ctx);
+  state.FrameIndex = 3;
+  ASSERT_TRUE(TrackPassStep(ctx));
+  EXPECT_NEAR(state.FocalScale, GetParam().focalScale, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FocalScaleTest,
+                         ::testing::Values(FocalCase{102, 2.71828}, FocalCase{204, 1.64872},
+                                           FocalCase{51, 7.38906}));
+
+TEST_F(PassTrackerTest, AutoGuideAddsProportionalAndSummedCorrections) {
+  SetRecords(At2015_30, std::vector<PassRecord>(20, {5.0, 10.0, 30.0}));
+  state.VSign = 1;
+  state.HSign = 1;
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  state.AutoGuide = true;
+  state.ErrDec = 0.1;
+  state.ErrRA = 0.3;
+
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  EXPECT_NEAR(state.ObjDecDeg - 10.0, 0.0046211, 1e-7);
+  // The proportional RA term is in degrees, the summed one in hours.
+  const double decScale = 1 / std::cos(10.0 * std::numbers::pi / 180);
+  EXPECT_NEAR(state.ObjRAHours - 5.0, decScale * std::exp(1.0) * 0.01 * (0.7 * 0.3 + 0.3 / 15), 1e-12);
+
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.7), 2));
+  EXPECT_NEAR(state.DecErrSum, 0.2, 1e-12);
+  EXPECT_NEAR(state.ObjDecDeg - 10.0, std::exp(1.0) * 0.01 * (0.07 + 0.2), 1e-12);
+
+  state.AutoGuide = false;
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.8), 3));
+  EXPECT_DOUBLE_EQ(state.DecErrSum, 0);
+  EXPECT_DOUBLE_EQ(state.RAErrSum, 0);
+  EXPECT_DOUBLE_EQ(state.ObjDecDeg, 10.0);
+
+  state.AutoGuide = true;
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.9), 4));
+  EXPECT_NEAR(state.ObjDecDeg - 10.0, 0.0046211, 1e-7);
+}
+
+TEST_F(PassTrackerTest, RACorrectionUsesTheDecScaleOfThePreviousSecond) {
+  state.MountType = 'A';
+  state.HSign = -2;
+  SetRecords(At2015_30, std::vector<PassRecord>(20, {5.0, 10.0, 60.0}));
+  Arm();
+  state.AutoGuide = true;
+  state.ErrRA = 0.3;
+  ASSERT_TRUE(SecondStep(3.5));
+  EXPECT_NEAR(state.ObjRAHours - 5.0, -2 * 1.0 * std::exp(1.0) * 0.01 * (0.7 * 0.3 + 0.3 / 15), 1e-12);
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  EXPECT_NEAR(state.ObjRAHours - 5.0, -2 * 2.0 * std::exp(1.0) * 0.01 * (0.7 * 0.3 + 0.6 / 15), 1e-12);
+}
+
+TEST_F(PassTrackerTest, NudgesOffsetTheTargetAndOutlastThePass) {
+  SetRecords(At2015_30, std::vector<PassRecord>(20, {5.0, 10.0, 30.0}));
+  state.NudgeDec = 10;
+  state.NudgeRA = 10;
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  EXPECT_NEAR(state.ObjDecDeg, 10.0 + 0.16667, 1e-5);
+  EXPECT_NEAR(state.ObjRAHours, 5.0 + 0.011111, 1e-6);
+
+  state.Mode = ModeIdle;
+  Arm();
+  ASSERT_TRUE(SecondStep(4.5));
+  EXPECT_EQ(state.NudgeDec, 10);
+  EXPECT_NEAR(state.ObjDecDeg, 10.0 + 0.16667, 1e-5);
+}
+
+TEST_F(PassTrackerTest, FramesBeforeTheFirstWholeSecondHoldThePickUpRecord) {
+  SetRisingPass(At2015_30, 20, 7.0, 33.0);
+  state.SegRA0 = state.SegRA1 = 1.0;  // left over from an earlier pass
+  state.SegDec0 = state.SegDec1 = -50.0;
+  state.RAStep = state.DecStep = 0.5;
+  Arm();
+  const std::string pickUpRA = state.ObjRA;
+  const std::string pickUpDec = state.ObjDec;
+  for (int frame = 6; frame < 15; ++frame) {
+    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 30.1 + frame / 15.0), frame));
+    EXPECT_EQ(state.ObjRA, pickUpRA);
+    EXPECT_EQ(state.ObjDec, pickUpDec);
+  }
+}
+
+TEST_F(PassTrackerTest, PassUnderWayWhenWaitingStartsJumpsToTheClock) {
+  SetRisingPass(At2015_30, 100);
+  Arm();
+  clock.setTimeOfDay(TimeOfDay(20, 16, 0.2));
+  ASSERT_TRUE(PassStarted(ctx));
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 16, 0.2), 0));
+  EXPECT_EQ(state.PassIndex, 32);
+  EXPECT_EQ(state.PassTimes[32], "20:16:01");
+  EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[33]);
+  EXPECT_FALSE(state.StopRequested);
+}
+
+TEST_F(PassTrackerTest, PassEntirelyInThePastEndsAtTheFirstWholeSecond) {
+  SetRisingPass(At2015_30, 30, 7.0, 33.0);
+  state.SegRA0 = state.SegRA1 = 1.0;
+  state.SegDec0 = state.SegDec1 = -50.0;
+  Arm();
+  const std::string pickUpRA = state.ObjRA;
+  clock.setTimeOfDay(TimeOfDay(21, 0, 0));
+  ASSERT_TRUE(PassStarted(ctx));
+  EXPECT_TRUE(StepAt(TimeOfDay(21, 0, 0.5), 0));
+  EXPECT_TRUE(state.StopRequested);
+  EXPECT_EQ(state.ObjRA, pickUpRA);
+  EXPECT_NEAR(state.ObjDecDeg, 33.0, 1e-12);
+}
+
+struct EndCase {
+  double secondsAfter;  // after record 1
+  bool stop;
+  int passIndex;
+};
+
+class PassEndTest : public PassFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(PassEndTest, LastSegmentRunsToTheSecondLastRecord) {
+  SetRisingPass(At2015_30, 20);
+  state.Mode = ModePassArmed;
+  FindPassStart(ctx);
+  state.FrameIndex = 0;
+  clock.setTimeOfDay(TimeOfDay(20, 15, 30 + GetParam().secondsAfter));
+  ASSERT_TRUE(TrackPassStep(ctx));
+  EXPECT_EQ(state.StopRequested, GetParam().stop);
+  EXPECT_EQ(state.PassIndex, GetParam().passIndex);
+  if (!GetParam().stop) {
+    EXPECT_DOUBLE_EQ(state.SegRA1, state.PassRA[GetParam().passIndex + 2]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, PassEndTest,
+                         ::testing::Values(EndCase{14.5, false, 16}, EndCase{15.5, false, 17},
+                                           EndCase{16.5, true, 1}, EndCase{100, true, 1}));
+
+TEST_F(PassTrackerTest, TrackingStepsReportTheDataUsedUp) {
+  SetRisingPass(At2015_30, 20);
+  Arm();
+  state.PassIndex = 19;
+  EXPECT_TRUE(StepAt(TimeOfDay(20, 15, 49.7), 3));
+  state.PassIndex = 20;
+  EXPECT_FALSE(StepAt(TimeOfDay(20, 15, 49.7), 3));
+}
+
+TEST_F(PassTrackerTest, PassAcrossMidnightIsTrackedThroughIt) {
+  const long start = 86400 - 10;  // 23:59:50
+  SetRisingPass(start, 40);
+  Arm();
+  clock.setTimeOfDay(TimeOfDay(23, 59, 49.5));
+  ASSERT_FALSE(PassStarted(ctx));
+  clock.setTimeOfDay(TimeOfDay(23, 59, 50.1));
+  ASSERT_TRUE(PassStarted(ctx));
+
+  ASSERT_TRUE(StepAt(TimeOfDay(23, 59, 58.5), 0));
+  EXPECT_EQ(state.PassIndex, 10);
+  EXPECT_EQ(state.PassTimes[11], "00:00:00");
+  EXPECT_FALSE(state.StopRequested);
+
+  ASSERT_TRUE(StepAt(TimeOfDay(0, 0, 10.5), 0));
+  EXPECT_EQ(state.PassIndex, 22);
+  EXPECT_EQ(state.PassTimes[22], "00:00:11");
+  EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[23]);
+  EXPECT_FALSE(state.StopRequested);
+
+  ASSERT_TRUE(StepAt(TimeOfDay(0, 0, 40), 0));
+  EXPECT_TRUE(state.StopRequested);
+}
+
+}  // namespace
+}  // namespace orv
