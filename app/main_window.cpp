@@ -221,6 +221,7 @@ void TOrvane10f::buildControls() {
   memo->setGeometry(8, 248, 161, 161);
   memo->setFrameShape(QFrame::NoFrame);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setTabChangesFocus(true);
   memo->setFont(CourierNew());
   Colour(memo, QPalette::Base, Qt::black);
   Colour(memo, QPalette::Text, Qt::white);
@@ -316,9 +317,8 @@ void TOrvane10f::bindHandlers() {
   onClick(Control::Display, [this] { parts_->DisplayClick(); });
   onClick(Control::Sync, [this] { parts_->SyncClick(); });
   onClick(Control::Paramedit, [this] { parts_->BeginParamEdit(); });
-  onClick(Control::ParamSave, [this] {
-    if (Status saved = parts_->EndParamEdit(); !saved.ok()) log(saved.message());
-  });
+  // A failed save is already in the log, worded by the editor; the list stays open.
+  onClick(Control::ParamSave, [this] { static_cast<void>(parts_->EndParamEdit()); });
   onClick(Control::BoreUp, [this] { parts_->BoreUpClick(); });
   onClick(Control::Boresight, [this] { parts_->BoresightClick(); });
   onClick(Control::BoreDown, [this] { parts_->BoreDownClick(); });

@@ -45,6 +45,7 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   void connectHandlers(Program* program, Parts* parts);
 
   // Display
+  using QWidget::show;
   void show(Control control, std::string_view text) override;
   std::string caption(Control control) const override;
   std::string text(Control control) const override;

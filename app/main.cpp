@@ -1,0 +1,85 @@
+// The program entry: the ports, the window and the top-level loop.
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <cstdio>
+#include <iostream>
+
+#include "app/camera_slot.h"
+#include "app/command_line.h"
+#include "app/linked_parts.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/qt_event_pump.h"
+#include "app/quit_key_filter.h"
+#include "app/real_clock.h"
+#include "mount/port/mount_ports.h"
+#include "video/gst/gst_frame_source.h"
+
+namespace {
+
+std::unique_ptr<orv::FrameSource> OpenGstCamera(const std::string& pipeline, int width, int height,
+                                                std::string& error) {
+  std::unique_ptr<orv::GstFrameSource> camera = orv::OpenCamera(pipeline, width, height, error);
+  if (camera && !camera->connected() && error.empty()) error = camera->error();
+  return camera;
+}
+
+std::string CameraNotice(orv::FrameSource& camera) {
+  auto* gst = dynamic_cast<orv::GstFrameSource*>(&camera);
+  return gst ? gst->takeNotice() : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const orv::CommandLine line = orv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) {
+    std::cerr << "orvane10f: " << line.error << "\n\n" << orv::UsageText();
+    return 2;
+  }
+  if (line.showHelp) {
+    std::cout << orv::UsageText();
+    return 0;
+  }
+  if (line.showVersion) {
+    std::cout << "orvane10f " << ORVANE_VERSION << "\n";
+    return 0;
+  }
+
+  QApplication application(argc, argv);
+  application.setQuitOnLastWindowClosed(false);
+  application.setStyle(QStyleFactory::create("Fusion"));
+
+  orv::TrackerState state;
+  orv::RealClock clock;
+  orv::QtEventPump events(clock);
+  orv::TOrvane10f window;
+  std::unique_ptr<orv::MountPort> mount = orv::MakeMountPort(line.options);
+  orv::CameraSlot camera;
+  orv::Context ctx{state, clock, window, events, *mount, camera, line.options};
+
+  const std::string cameraPipeline = line.options.camera;
+  orv::LinkedParts parts(
+      ctx, camera, &window,
+      [&](int width, int height, std::string& error) {
+        return OpenGstCamera(cameraPipeline, width, height, error);
+      },
+      CameraNotice);
+  orv::Program program(ctx, window, parts);
+  window.connectHandlers(&program, &parts);
+  orv::QuitKeyFilter quitKey(window, program);
+  application.installEventFilter(&quitKey);
+
+  window.show();
+  program.FormCreate();
+  while (program.running()) {
+    if (program.idleInstalled()) {
+      program.AppIdle();
+    } else {
+      events.pump(orv::PumpInput::Handle, clock.counter() + clock.frequency());
+    }
+  }
+  window.hide();
+  return program.exitCode();
+}
