@@ -33,8 +33,10 @@ double WrapHours(double hours) {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-// A frame rate below one would divide the segment by zero.
+// The parameter file is not range-checked; a frame rate or focal length below one would
+// divide by zero here and send the mount a target that is not a number.
 int FramesPerSecond(const TrackerState& state) { return std::max(1, state.TargetFps); }
+int FocalLengthMm(const TrackerState& state) { return std::max(1, state.FocalLength); }
 
 }  // namespace
 
@@ -109,7 +111,7 @@ void AdvancePassSegment(Context& ctx) {
 bool TrackPassStep(Context& ctx) {
   TrackerState& s = ctx.state;
   const bool dataLeft = s.PassIndex <= s.PassCount - 1;
-  s.FocalScale = std::exp(102.0 / s.FocalLength);
+  s.FocalScale = std::exp(102.0 / FocalLengthMm(s));
 
   double decCorrection = 0;
   double raCorrection = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "core/status.h"
 #include "mount/coord_text.h"
@@ -40,6 +41,11 @@ void NextField(const std::string& line, char separator, std::string& field, std:
 }
 
 Status ParsePathRecord(TrackerState& state) {
+  const int record = state.PassIndex;
+  if (record < 1 || record > MaxPassRecords ||
+      state.PassRA.size() < static_cast<std::size_t>(PassTableEntries)) {
+    return Status::Error("record " + std::to_string(record) + " does not fit in the pass tables");
+  }
   std::size_t position = FirstFieldPosition;
   NextField(state.PathLine, FieldSeparator, state.PassTimeText, position);
   const auto recordTime = ReadTimeOfDay(state.PassTimeText);
@@ -53,7 +59,6 @@ Status ParsePathRecord(TrackerState& state) {
   NextField(state.PathLine, FieldSeparator, ra, position);
   NextField(state.PathLine, FieldSeparator, dec, position);
 
-  const int record = state.PassIndex;
   state.PassAz[record] = ParseAzimuth(azimuth);
   state.PassAlt[record] = ParseDec(altitude);
   state.PassRA[record] = ParseRA(ra);

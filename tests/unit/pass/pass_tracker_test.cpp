@@ -407,6 +407,19 @@ TEST_F(PassTrackerTest, TrackingStepsReportTheDataUsedUp) {
   EXPECT_FALSE(StepAt(TimeOfDay(20, 15, 49.7), 3));
 }
 
+TEST_F(PassTrackerTest, UncheckedParametersStillGiveATarget) {
+  state.TargetFps = 0;
+  state.FocalLength = 0;
+  state.AutoGuide = true;
+  state.VSign = state.HSign = 1;
+  state.ErrDec = state.ErrRA = 0.1;
+  SetRisingPass(At2015_30, 20);
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  EXPECT_TRUE(std::isfinite(state.ObjRAHours));
+  EXPECT_TRUE(std::isfinite(state.ObjDecDeg));
+}
+
 TEST_F(PassTrackerTest, PassAcrossMidnightIsTrackedThroughIt) {
   const long start = 86400 - 10;  // 23:59:50
   SetRisingPass(start, 40);
