@@ -19,19 +19,16 @@ void AltAzToHADec(double alt, double az, double& ha, double& dec, double latitud
   const double azr = az * kRadPerDeg;
 
   const double sinDec = std::sin(altr) * std::sin(latr) - std::cos(altr) * std::cos(latr) * std::cos(azr);
-  const double cosDecSquared = 1.0 - sinDec * sinDec;
-  double cosDec;
-  if (cosDecSquared < 0.0) {
-    // Rounding exactly at a celestial pole: the root does not exist.
-    cosDec = -0.01;
-  } else {
-    cosDec = std::sqrt(cosDecSquared);
-    // Near a pole the hour angle divides by a vanishing cosine; hold it off zero.
-    if (cosDec >= 0.0 && cosDec < 0.01) cosDec = 0.01;
-  }
+  // Exactly at a celestial pole rounding can leave 1 - sinDec^2 a hair below zero; that
+  // residue is the pole itself, so it counts as zero and meets the same floor as any point
+  // a hair off the pole, instead of flipping the declination past 90 degrees.
+  double cosDec = std::sqrt(std::max(1.0 - sinDec * sinDec, 0.0));
+  // Near a pole the hour angle divides by a vanishing cosine; hold it off zero.
+  if (cosDec < 0.01) cosDec = 0.01;
 
   const double decr = sinDec > 0.0 ? std::acos(cosDec) : -std::acos(cosDec);
-  // Rounding can push the sine a hair past 1 on the horizon at due west or east.
+  // Rounding can push the quotient a hair past 1 (seen at the earth's poles near the
+  // horizon), where the arcsine has no angle.
   const double sinH = std::clamp(-std::sin(azr) * std::cos(altr) / cosDec, -1.0, 1.0);
   double h = std::asin(sinH);
   if (az > 90.0 && az <= 180.0) {

@@ -1,0 +1,385 @@
+#include "video/star_search.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "video/capture.h"
+#include "video_fixture.h"
+
+namespace orv {
+namespace {
+
+using testing::Green;
+using testing::Paint;
+using testing::Red;
+using testing::VideoRig;
+
+struct Spot {
+  int dx, dy;  // from the box origin
+  std::uint8_t red;
+  std::uint8_t other = 0;
+};
+
+struct PeakCase {
+  const char* name;
+  std::vector<Spot> spots;
+  int fill;  // every frame pixel, before the spots
+  const char* threshold;
+  int peakCol, peakRow, peakValue;
+  const char* ratio;
+  bool locked;
+};
+
+class PeakSearch : public ::testing::TestWithParam<PeakCase> {};
+
+TEST_P(PeakSearch, FindsPeakRatioAndLock) {
+  const PeakCase& c = GetParam();
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  rig.state.BoxLeft = 100;
+  rig.state.BoxTop = 80;
+  Image& frame = rig.state.FrameBitmap;
+  frame.pixels.assign(frame.pixels.size(), static_cast<std::uint8_t>(c.fill));
+  for (const Spot& s : c.spots) Paint(frame, 100 + s.dx, 80 + s.dy, s.red, s.other);
+  rig.display.setText(Control::Threshold, c.threshold);
+
+  AnalyseFrame(rig.ctx);
+
+  EXPECT_EQ(rig.state.PeakCol, c.peakCol);
+  EXPECT_EQ(rig.state.PeakRow, c.peakRow);
+  EXPECT_EQ(rig.state.PeakValue, c.peakValue);
+  EXPECT_EQ(rig.display.caption(Control::Intensity), std::to_string(c.peakValue));
+  EXPECT_EQ(rig.display.caption(Control::Ratio), c.ratio);
+  EXPECT_EQ(rig.state.StarLocked, c.locked);
+  EXPECT_EQ(rig.state.StarX, 100 + c.peakCol);
+  EXPECT_EQ(rig.state.StarY, 80 + c.peakRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PeakSearch,
+    ::testing::Values(
+        PeakCase{"AllZero", {}, 0, "1.5", 12, 12, 0, "0.00", false},
+        PeakCase{"AllZeroNegativeThreshold", {}, 0, "-0.5", 12, 12, 0, "0.00", true},
+        PeakCase{"AllZeroZeroThreshold", {}, 0, "0", 12, 12, 0, "0.00", true},
+        PeakCase{"Uniform100", {}, 100, "1.5", 0, 0, 100, "1.00", false},
+        PeakCase{"Uniform100ThresholdOne", {}, 100, "1", 0, 0, 100, "1.00", true},
+        PeakCase{"Uniform100ThresholdOnePointZero", {}, 100, "1.0", 0, 0, 100, "1.00", true},
+        PeakCase{"EqualPeaksUpperRowWins", {{5, 10, 200}, {3, 11, 200}}, 0, "1.5", 5, 10, 200, "20.00", true},
+        PeakCase{"EqualPeaksLeftWins", {{7, 4, 150}, {2, 4, 150}}, 0, "1.5", 2, 4, 150, "15.00", true},
+        PeakCase{"OnlyRedCounts", {{3, 3, 0, 255}, {9, 9, 40}}, 0, "1.5", 9, 9, 40, "4.00", true},
+        PeakCase{"WeakStarOverSky", {{6, 6, 60}}, 50, "1.5", 6, 6, 60, "1.20", false},
+        PeakCase{"WeakStarOverSkyLowThreshold", {{6, 6, 60}}, 50, " 1.15", 6, 6, 60, "1.20", true},
+        PeakCase{"UnreadableThresholdIsOnePointOne", {{6, 6, 60}}, 50, "1.5 ", 6, 6, 60, "1.20", true},
+        // The last column and row of the block are doubled onto the box image's last ones.
+        PeakCase{"StarOnLastColumn", {{23, 5, 90}}, 0, "1.5", 23, 5, 90, "9.00", true},
+        PeakCase{"StarOnLastRow", {{4, 23, 90}}, 0, "1.5", 4, 23, 90, "9.00", true},
+        PeakCase{"JustOutsideTheBlockIsNotSearched",
+                 {{24, 5, 90}, {5, 24, 90}},
+                 0,
+                 "1.5",
+                 12,
+                 12,
+                 0,
+                 "0.00",
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A locked star is followed from frame to frame to its exact pixel, wherever in the box it
+// moved, and lost once it leaves the box.
+struct MoveCase {
+  int dx, dy;
+  bool followed;
+};
+
+class Following : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(Following, TracksTheStarToItsPixel) {
+  const MoveCase& c = GetParam();
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  setfield(rig.ctx, 150, 100);
+  Image first(320, 240);
+  Paint(first, 150, 100, 220);
+  rig.state.FrameBitmap = first;
+  AnalyseFrame(rig.ctx);
+  ASSERT_TRUE(rig.state.StarLocked);
+  ASSERT_EQ(rig.state.StarX, 150);
+  ASSERT_EQ(rig.state.StarY, 100);
+
+  Image moved(320, 240);
+  Paint(moved, 150 + c.dx, 100 + c.dy, 220);
+  rig.state.FrameBitmap = moved;
+  AnalyseFrame(rig.ctx);
+  EXPECT_EQ(rig.state.StarLocked, c.followed);
+  if (c.followed) {
+    EXPECT_EQ(rig.state.StarX, 150 + c.dx);
+    EXPECT_EQ(rig.state.StarY, 100 + c.dy);
+  }
+  // The box searched around the last star, locked or not.
+  EXPECT_EQ(rig.state.BoxLeft, 150 - 11);
+  EXPECT_EQ(rig.state.BoxTop, 100 - 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, Following,
+                         ::testing::Values(MoveCase{0, 0, true}, MoveCase{3, -2, true},
+                                           MoveCase{-11, -11, true}, MoveCase{12, 12, true},
+                                           MoveCase{1, 12, true}, MoveCase{13, 0, false},
+                                           MoveCase{0, -12, false}));
+
+TEST(StarSearch, UnlockedBoxStaysWhereItWas) {
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  rig.state.BoxLeft = 40;
+  rig.state.BoxTop = 30;
+  rig.state.StarX = 200;
+  rig.state.StarY = 200;
+  for (int frame = 0; frame < 3; ++frame) {
+    rig.state.FrameBitmap = Image(320, 240);
+    AnalyseFrame(rig.ctx);
+    EXPECT_EQ(rig.state.BoxLeft, 40);
+    EXPECT_EQ(rig.state.BoxTop, 30);
+  }
+}
+
+TEST(StarSearch, LockedStarNearTheLeftEdgeDrawsTheBoxThereAndSearchesInside) {
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  setfield(rig.ctx, 5, 120);
+  Paint(rig.state.FrameBitmap, 5, 120, 150);
+  AnalyseFrame(rig.ctx);
+  // The mark goes where the box was placed, column -6, before it is clamped to column 1:
+  // its right edge is column -6 + 24.
+  const Image& shown = rig.display.lastFrame;
+  EXPECT_EQ(Red(shown, 18, 120), 200);
+  EXPECT_EQ(Red(shown, 19, 120), 0);
+  EXPECT_EQ(rig.state.BoxLeft, 1);
+  EXPECT_EQ(rig.state.BoxTop, 109);
+  // The mark lies inside the block that was searched, and outshines the star.
+  EXPECT_EQ(rig.state.PeakValue, 200);
+  EXPECT_EQ(rig.state.StarX, 18);
+}
+
+struct ClampCase {
+  int boxLeft, boxTop, pixelsX, pixelsY, left, top;
+};
+
+class ClampBoxLimits : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(ClampBoxLimits, KeepsTheBoxInsideTheCurrentFrameSize) {
+  const ClampCase& c = GetParam();
+  VideoRig rig;
+  CaptureSetup(rig.ctx);  // a box of 25 from 240 rows
+  rig.state.PixelsX = c.pixelsX;
+  rig.state.PixelsY = c.pixelsY;
+  rig.state.BoxLeft = c.boxLeft;
+  rig.state.BoxTop = c.boxTop;
+  ClampBox(rig.state);
+  EXPECT_EQ(rig.state.BoxLeft, c.left);
+  EXPECT_EQ(rig.state.BoxTop, c.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ClampBoxLimits,
+                         ::testing::Values(ClampCase{0, 0, 320, 240, 1, 1}, ClampCase{-6, 5, 320, 240, 1, 5},
+                                           ClampCase{1, 1, 320, 240, 1, 1},
+                                           ClampCase{293, 213, 320, 240, 293, 213},
+                                           ClampCase{294, 214, 320, 240, 293, 213},
+                                           ClampCase{INT_MAX, INT_MIN, 320, 240, 293, 1},
+                                           // Edited parameters count at once.
+                                           ClampCase{700, 500, 640, 480, 613, 453}));
+
+struct ClickCase {
+  int x, y;
+  double starX, starY;
+};
+
+class PickStar : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(PickStar, ClickPicksTheStarInsideTheFrame) {
+  const ClickCase& c = GetParam();
+  VideoRig rig;
+  setfield(rig.ctx, c.x, c.y);
+  EXPECT_TRUE(rig.state.StarLocked);
+  EXPECT_EQ(rig.state.StarX, c.starX);
+  EXPECT_EQ(rig.state.StarY, c.starY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, PickStar,
+                         ::testing::Values(ClickCase{0, 0, 1, 1}, ClickCase{700, 500, 319, 239},
+                                           ClickCase{-5, 120, 1, 120}, ClickCase{160, 120, 160, 120},
+                                           ClickCase{319, 239, 319, 239}, ClickCase{320, 240, 319, 239}));
+
+TEST(PickStarBox, ClickInTheCornerPutsTheNextBoxAtTheFirstPixel) {
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  setfield(rig.ctx, 0, 0);
+  AnalyseFrame(rig.ctx);
+  EXPECT_EQ(rig.state.BoxLeft, 1);
+  EXPECT_EQ(rig.state.BoxTop, 1);
+}
+
+struct ErrorCase {
+  const char* name;
+  char mountType;
+  bool autoGuide;
+  int starX, starY;  // a bright star is painted and picked there; -1: no star
+  double errRA, errDec;
+  int passIndex = 1;
+};
+
+class TrackingError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(TrackingError, IsTheStarsOffsetFromTheBoresight) {
+  const ErrorCase& c = GetParam();
+  VideoRig rig;  // boresight (160, 120), 2 degrees over 240 rows
+  CaptureSetup(rig.ctx);
+  rig.state.MountType = c.mountType;
+  rig.state.AutoGuide = c.autoGuide;
+  rig.state.Latitude = 40.0;
+  rig.state.PassAz = {0.0};
+  rig.state.PassAlt = {30.0};
+  rig.state.PassIndex = static_cast<std::uint16_t>(c.passIndex);
+  rig.state.ErrRA = rig.state.ErrDec = 99.0;
+  if (c.starX >= 0) {
+    Paint(rig.state.FrameBitmap, c.starX, c.starY, 230);
+    setfield(rig.ctx, c.starX, c.starY);
+  } else {
+    setfield(rig.ctx, 172, 114);
+  }
+  AnalyseFrame(rig.ctx);
+  EXPECT_NEAR(rig.state.ErrRA, c.errRA, 5e-5);
+  EXPECT_NEAR(rig.state.ErrDec, c.errDec, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, TrackingError,
+                         ::testing::Values(ErrorCase{"Polar", 'P', true, 172, 114, 0.1, -0.05},
+                                           ErrorCase{"PolarAutoOff", 'P', false, 172, 114, 0, 0},
+                                           ErrorCase{"PolarNotLocked", 'P', true, -1, -1, 0, 0},
+                                           ErrorCase{"AltAzAzimuthOffset", 'A', true, 172, 120, -0.0922,
+                                                     0.00006},
+                                           ErrorCase{"AltAzAltitudeOffset", 'A', true, 160, 108, 0, -0.1},
+                                           ErrorCase{"AltAzNoPassRecord", 'A', true, 172, 120, 0, 0, 0},
+                                           ErrorCase{"AltAzPastTheRecords", 'A', true, 172, 120, 0, 0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MarkPixel {
+  int x, y;
+  std::uint8_t green, red;
+};
+
+TEST(Marks, BoresightAndBoxOutlinesAreDrawnOnTheShownFrame) {
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  rig.state.RefRA = 100;
+  rig.state.RefDec = 50;
+  rig.state.BoxLeft = 200;
+  rig.state.BoxTop = 150;
+  AnalyseFrame(rig.ctx);
+  ASSERT_EQ(rig.display.framesShown, 1);
+  const Image& shown = rig.display.lastFrame;
+  const MarkPixel expected[] = {// boresight: columns 95..104, rows 46..53
+                                {95, 46, 255, 0},
+                                {104, 46, 255, 0},
+                                {95, 53, 255, 0},
+                                {104, 53, 255, 0},
+                                {100, 46, 255, 0},
+                                {95, 50, 255, 0},
+                                {100, 50, 0, 0},
+                                {94, 46, 0, 0},
+                                {105, 46, 0, 0},
+                                {95, 45, 0, 0},
+                                {95, 54, 0, 0},
+                                // box: columns 199..224, rows 149..174
+                                {199, 149, 0, 200},
+                                {224, 149, 0, 200},
+                                {199, 174, 0, 200},
+                                {224, 174, 0, 200},
+                                {210, 174, 0, 200},
+                                {200, 150, 0, 0},
+                                {225, 149, 0, 0},
+                                {199, 175, 0, 0},
+                                {198, 160, 0, 0}};
+  for (const MarkPixel& p : expected) {
+    EXPECT_EQ(Green(shown, p.x, p.y), p.green) << p.x << "," << p.y;
+    EXPECT_EQ(Red(shown, p.x, p.y), p.red) << p.x << "," << p.y;
+  }
+}
+
+// Frames whose real size differs from the parameters, odd parameters and odd marks: the
+// analysis reads box pixels outside the frame as black and never touches memory outside
+// an image (the sanitizer build watches this).
+struct OddCase {
+  const char* name;
+  int setupX, setupY;    // parameters at start-up
+  int pixelsX, pixelsY;  // parameters now
+  int frameW, frameH;    // the frame's real size
+  int refRA, refDec;
+  int pickX, pickY;          // a click before the frame
+  bool shortPixels = false;  // the frame holds fewer bytes than its size says
+};
+
+class OddFrames : public ::testing::TestWithParam<OddCase> {};
+
+TEST_P(OddFrames, AreAnalysedSafely) {
+  const OddCase& c = GetParam();
+  VideoRig rig(c.setupX, c.setupY);
+  CaptureSetup(rig.ctx);
+  rig.state.PixelsX = c.pixelsX;
+  rig.state.PixelsY = c.pixelsY;
+  rig.state.RefRA = c.refRA;
+  rig.state.RefDec = c.refDec;
+  Image frame(c.frameW, c.frameH);
+  if (c.shortPixels) frame.pixels.resize(frame.pixels.size() / 2);
+  rig.state.FrameBitmap = frame;
+  setfield(rig.ctx, c.pickX, c.pickY);
+  for (int i = 0; i < 3; ++i) AnalyseFrame(rig.ctx);
+  EXPECT_EQ(rig.display.framesShown, 3);
+  EXPECT_EQ(rig.state.PeakValue, 0);
+  EXPECT_FALSE(rig.state.StarLocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddFrames,
+    ::testing::Values(
+        OddCase{"ParamsLargerThanFrame", 320, 240, 640, 480, 320, 240, 320, 240, 600, 450},
+        OddCase{"FrameSmallerThanBox", 320, 240, 320, 240, 10, 10, 5, 5, 300, 200},
+        OddCase{"EmptyFrame", 320, 240, 320, 240, 0, 0, 160, 120, 160, 120},
+        OddCase{"ShortPixelBuffer", 320, 240, 320, 240, 320, 240, 160, 120, 160, 120, true},
+        OddCase{"BoresightFarOutside", 320, 240, 320, 240, 320, 240, INT_MAX, INT_MIN, 160, 120},
+        OddCase{"BoresightFarOutsideNegative", 320, 240, 320, 240, 320, 240, INT_MIN, INT_MAX, 160, 120},
+        OddCase{"OnePixelFrame", 1, 1, 1, 1, 1, 1, 0, 0, 0, 0},
+        OddCase{"TinyParamsBigBox", 320, 2400, 4, 4, 100, 100, 160, 120, 3, 3},
+        OddCase{"ZeroParams", 320, 240, 0, 0, 10, 10, 0, 0, 50, 50}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StarSearch, CopiedStateGetsItsOwnBoxRows) {
+  std::optional<VideoRig> original(std::in_place);
+  CaptureSetup(original->ctx);
+  TrackerState copy = original->state;
+  original.reset();  // the copy's row table pointed into this one's box image
+  FakeClock clock;
+  FakeEventPump events(clock);
+  FakeDisplay display;
+  FakeMountPort mount;
+  testing::FakeFrameSource camera;
+  Options options;
+  Context ctx{copy, clock, display, events, mount, camera, options};
+  Paint(copy.FrameBitmap, 30, 30, 250);
+  copy.BoxLeft = copy.BoxTop = 20;
+  AnalyseFrame(ctx);
+  EXPECT_EQ(copy.PeakValue, 250);
+  EXPECT_EQ(copy.BoxRows.front(), copy.BoxBitmap.row(0));
+}
+
+TEST(StarSearch, BeforeCaptureSetUpNothingIsSearched) {
+  VideoRig rig;
+  AnalyseFrame(rig.ctx);
+  EXPECT_FALSE(rig.state.StarLocked);
+  EXPECT_EQ(rig.display.caption(Control::Ratio), "");
+}
+
+}  // namespace
+}  // namespace orv
