@@ -1,0 +1,71 @@
+// The per-frame star search at the default frame size and at a large one. The window's
+// drawing is left out (a display that discards the frame), so the figure is the search's
+// own share of the frame period.
+
+#include <benchmark/benchmark.h>
+
+#include "core/context.h"
+#include "core/testing/fake_clock.h"
+#include "core/testing/fake_event_pump.h"
+#include "core/testing/fake_mount_port.h"
+#include "sim/camera/synthetic_camera.h"
+#include "video/capture.h"
+#include "video/star_search.h"
+
+namespace orv {
+namespace {
+
+class NullDisplay : public Display {
+ public:
+  void show(Control, std::string_view) override {}
+  std::string caption(Control) const override { return {}; }
+  std::string text(Control control) const override { return control == Control::Threshold ? "1.5" : ""; }
+  void setText(Control, std::string_view) override {}
+  std::vector<std::string> memoLines() const override { return {}; }
+  void setMemoLines(const std::vector<std::string>&) override {}
+  int sliderPosition() const override { return 0; }
+  void setSliderPosition(int) override {}
+  void showFrame(const Image& frame) override { benchmark::DoNotOptimize(frame.pixels.data()); }
+  void log(std::string_view) override {}
+};
+
+void BM_AnalyseFrame(benchmark::State& bench) {
+  const int width = static_cast<int>(bench.range(0));
+  const int height = static_cast<int>(bench.range(1));
+  TrackerState state;
+  state.PixelsX = width;
+  state.PixelsY = height;
+  state.RefRA = width / 2;
+  state.RefDec = height / 2;
+  state.PixelScale = 2.0 / height;
+  state.AutoGuide = true;
+  state.MountType = 'P';
+  FakeClock clock;
+  FakeEventPump events(clock);
+  NullDisplay display;
+  FakeMountPort mount;
+  sim::SyntheticCameraConfig config;
+  config.width = width;
+  config.height = height;
+  sim::SyntheticCamera camera(clock, config);
+  sim::SyntheticTarget target;
+  target.decDeg = 0.1;
+  camera.setTargets({target});
+  Options options;
+  Context ctx{state, clock, display, events, mount, camera, options};
+  CaptureSetup(ctx);
+  GrabFrame(ctx);
+  const sim::PicturePoint star = camera.project(sim::SkyFrame::Equatorial, 0.0, 0.1);
+  setfield(ctx, static_cast<int>(star.x), static_cast<int>(star.y));
+  for (auto _ : bench) {
+    AnalyseFrame(ctx);
+    benchmark::DoNotOptimize(state.StarX);
+  }
+  bench.counters["locked"] = state.StarLocked ? 1 : 0;
+}
+BENCHMARK(BM_AnalyseFrame)->Args({320, 240})->Args({1280, 960});
+
+}  // namespace
+}  // namespace orv
+
+BENCHMARK_MAIN();
