@@ -1,0 +1,92 @@
+// The frame cycle's pacing on the real clock and event loop: how late each slot ends
+// against its deadline, and how much processor time the waiting costs, at 15 cycles a
+// second. The cycle's own work is left out (the subsystems are recorders), so what is
+// measured is the wait.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <vector>
+
+#include "app/program.h"
+#include "app/qt_event_pump.h"
+#include "app/real_clock.h"
+#include "program_fixture.h"
+
+namespace orv {
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(fraction * (values.size() - 1))];
+}
+
+void BM_FramePacing(benchmark::State& bench) {
+  const int seconds = static_cast<int>(bench.range(0));
+  for (auto _ : bench) {
+    TrackerState state;
+    RealClock clock;
+    QtEventPump events(clock);
+    FakeDisplay display;
+    FakeMountPort mount;
+    NoCamera camera;
+    Options options;
+    Context ctx{state, clock, display, events, mount, camera, options};
+    RecordingParts parts;
+    parts.state = &state;
+    FakeControls controls;
+    Program program(ctx, controls, parts);
+    controls.program = &program;
+    controls.parts = &parts;
+    program.FormCreate();
+
+    std::vector<std::int64_t> starts;
+    std::vector<int> indexes;
+    parts.onGrab = [&] {
+      starts.push_back(clock.counter());
+      indexes.push_back(state.FrameIndex);
+      parts.calls.clear();
+    };
+    const double cpuBefore = CpuSeconds();
+    const std::int64_t wallBefore = clock.counter();
+    while (clock.counter() - wallBefore < seconds * clock.frequency()) program.AppIdle();
+    const double wall = static_cast<double>(clock.counter() - wallBefore) / clock.frequency();
+    const double cpu = CpuSeconds() - cpuBefore;
+
+    // Slot ends of every cycle but the last of its second, whose end is the clock's.
+    std::vector<double> lateMicros;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      if (indexes[i - 1] == state.TargetFps - 1) continue;
+      lateMicros.push_back(static_cast<double>(starts[i] - starts[i - 1] - state.FrameTicks) * 1e6 /
+                           clock.frequency());
+    }
+    bench.counters["cycles_per_s"] = starts.size() / wall;
+    bench.counters["late_p50_us"] = Percentile(lateMicros, 0.50);
+    bench.counters["late_p99_us"] = Percentile(lateMicros, 0.99);
+    bench.counters["late_max_us"] = Percentile(lateMicros, 1.0);
+    bench.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
+  }
+}
+BENCHMARK(BM_FramePacing)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace orv
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,36 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace orv {
+namespace {
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+  const CommandLine line =
+      ParseCommandLine({"--port", "tcp://10.0.0.5:4030", "--camera=videotestsrc pattern=ball", "--path-file",
+                        "/tmp/pass.txt", "--wire-log=wire.txt", "--simulate"});
+  ASSERT_EQ(line.error, "");
+  EXPECT_EQ(line.options.port, "tcp://10.0.0.5:4030");
+  EXPECT_EQ(line.options.camera, "videotestsrc pattern=ball");
+  EXPECT_EQ(line.options.pathFile, "/tmp/pass.txt");
+  EXPECT_EQ(line.options.wireLog, "wire.txt");
+  EXPECT_TRUE(line.options.simulate);
+  EXPECT_EQ(line.options.paramFile, "Param10f.txt");
+}
+
+TEST(CommandLine, DefaultsToTheWorkingDirectoryFiles) {
+  const CommandLine line = ParseCommandLine({});
+  EXPECT_EQ(line.options.pathFile, "satpath.txt");
+  EXPECT_EQ(line.options.port, "");
+  EXPECT_FALSE(line.showHelp);
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnow) {
+  EXPECT_EQ(ParseCommandLine({"--port"}).error, "--port needs a value");
+  EXPECT_EQ(ParseCommandLine({"--fast"}).error, "unknown option '--fast'");
+  EXPECT_TRUE(ParseCommandLine({"--help"}).showHelp);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).showVersion);
+}
+
+}  // namespace
+}  // namespace orv
