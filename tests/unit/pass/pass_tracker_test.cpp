@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mount/coord_text.h"
+#include "pass/path_file.h"
 #include "pass_fixture.h"
 
 namespace orv {
@@ -98,6 +99,26 @@ TEST_F(PassTrackerTest, PathsTooShortForTheSearchHaveNoStart) {
   Arm();
   EXPECT_EQ(state.Mode, ModePassArmed);
   EXPECT_EQ(state.PassIndex, 1);
+}
+
+TEST_F(PassTrackerTest, LoadedPassIsFollowedOnTheComputersClock) {
+  std::string contents = "header\nPASS\nh\nh\nh\nh\n";
+  for (int k = 0; k < 30; ++k) {
+    contents += "06/21/05|03:15:" + std::to_string(30 + k) + "|08.73667|+23.16667|17." +
+                std::to_string(10000 + k * 10) + "|+41." + std::to_string(10000 + k * 100) + "\r\n";
+  }
+  WritePathFile(contents);
+  state.TimeZone = -7;
+  ASSERT_TRUE(LoadPathFile(ctx).ok());
+  Arm();
+  ASSERT_EQ(state.Mode, ModePassArmed);
+  ASSERT_EQ(state.PassIndex, 1);
+  clock.setTimeOfDay(TimeOfDay(20, 15, 40.5));
+  ASSERT_TRUE(PassStarted(ctx));
+  ASSERT_TRUE(SecondStep(10.5));
+  EXPECT_EQ(state.PassIndex, 12);
+  EXPECT_NEAR(state.SegRA0, 17.10120, 1e-9);
+  EXPECT_NEAR(state.SegDec1, 41.11300, 1e-9);
 }
 
 // --- waiting for the start ---
