@@ -110,6 +110,12 @@ void MeasureTrackingError(TrackerState& state) {
   }
   const double ex = (state.StarX - state.RefRA) * state.PixelScale;
   const double ey = (state.StarY - state.RefDec) * state.PixelScale;
+  // A frame height of 0 in the parameters makes the scale infinite; no correction then,
+  // rather than a goto to no coordinates at all.
+  if (!std::isfinite(ex) || !std::isfinite(ey)) {
+    state.ErrRA = state.ErrDec = 0.0;
+    return;
+  }
   if (state.MountType != 'A') {
     state.ErrRA = ex;
     state.ErrDec = ey;

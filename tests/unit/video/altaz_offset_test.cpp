@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace orv {
 namespace {
@@ -10,6 +11,10 @@ namespace {
 struct HADecCase {
   double alt, az, ha, dec, tolerance;
 };
+
+std::ostream& operator<<(std::ostream& os, const HADecCase& c) {
+  return os << "alt " << c.alt << " az " << c.az;
+}
 
 class AltAzToHADecAt40 : public ::testing::TestWithParam<HADecCase> {};
 
@@ -34,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Sky, AltAzToHADecAt40,
 struct OffsetCase {
   double dAz, dAlt, errRA, errDec, tolerance;
 };
+
+std::ostream& operator<<(std::ostream& os, const OffsetCase& c) {
+  return os << "dAz " << c.dAz << " dAlt " << c.dAlt;
+}
 
 class OffsetAtAlt30South : public ::testing::TestWithParam<OffsetCase> {};
 
@@ -65,6 +74,10 @@ TEST(AltAzToHADec, ZeroLatitudeActsAsATinyNorthernLatitude) {
 struct PoleCase {
   double alt, az, latitude;
 };
+
+std::ostream& operator<<(std::ostream& os, const PoleCase& c) {
+  return os << "alt " << c.alt << " az " << c.az << " latitude " << c.latitude;
+}
 
 class AtThePoles : public ::testing::TestWithParam<PoleCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "video_fixture.h"
 
 namespace orv {
@@ -29,6 +31,10 @@ struct ArrowCase {
   int refRA, refDec;  // from 160, 120
 };
 
+std::ostream& operator<<(std::ostream& os, const ArrowCase& c) {
+  return os << c.centreClicks << " centre clicks, " << c.clicks << " arrow clicks";
+}
+
 class BoreArrows : public ::testing::TestWithParam<ArrowCase> {};
 
 TEST_P(BoreArrows, MoveTheBoresightByTheStep) {
@@ -52,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ZeroCase {
   int pixelsX, pixelsY, refRA, refDec;
 };
+
+std::ostream& operator<<(std::ostream& os, const ZeroCase& c) { return os << c.pixelsX << "x" << c.pixelsY; }
 
 class ZeroClick : public ::testing::TestWithParam<ZeroCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "video/star_search.h"
 #include "video_fixture.h"
 
@@ -14,6 +16,8 @@ using testing::VideoRig;
 struct BoxGeometryCase {
   int pixelsY, boxSize, boxHalf;
 };
+
+std::ostream& operator<<(std::ostream& os, const BoxGeometryCase& c) { return os << "PixelsY " << c.pixelsY; }
 
 class CaptureSetupGeometry : public ::testing::TestWithParam<BoxGeometryCase> {};
 

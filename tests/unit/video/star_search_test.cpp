@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct PeakCase {
   const char* ratio;
   bool locked;
 };
+
+std::ostream& operator<<(std::ostream& os, const PeakCase& c) { return os << c.name; }
 
 class PeakSearch : public ::testing::TestWithParam<PeakCase> {};
 
@@ -94,6 +97,8 @@ struct MoveCase {
   int dx, dy;
   bool followed;
 };
+
+std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << "move " << c.dx << "," << c.dy; }
 
 class Following : public ::testing::TestWithParam<MoveCase> {};
 
@@ -167,6 +172,10 @@ struct ClampCase {
   int boxLeft, boxTop, pixelsX, pixelsY, left, top;
 };
 
+std::ostream& operator<<(std::ostream& os, const ClampCase& c) {
+  return os << "box " << c.boxLeft << "," << c.boxTop << " in " << c.pixelsX << "x" << c.pixelsY;
+}
+
 class ClampBoxLimits : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(ClampBoxLimits, KeepsTheBoxInsideTheCurrentFrameSize) {
@@ -195,6 +204,8 @@ struct ClickCase {
   int x, y;
   double starX, starY;
 };
+
+std::ostream& operator<<(std::ostream& os, const ClickCase& c) { return os << "click " << c.x << "," << c.y; }
 
 class PickStar : public ::testing::TestWithParam<ClickCase> {};
 
@@ -230,6 +241,8 @@ struct ErrorCase {
   int passIndex = 1;
 };
 
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.name; }
+
 class TrackingError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(TrackingError, IsTheStarsOffsetFromTheBoresight) {
@@ -264,6 +277,25 @@ INSTANTIATE_TEST_SUITE_P(Mounts, TrackingError,
                                            ErrorCase{"AltAzNoPassRecord", 'A', true, 172, 120, 0, 0, 0},
                                            ErrorCase{"AltAzPastTheRecords", 'A', true, 172, 120, 0, 0, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrackingErrorScale, NoFiniteScaleGivesNoCorrection) {
+  for (char mountType : {'P', 'A'}) {
+    VideoRig rig;
+    CaptureSetup(rig.ctx);
+    rig.state.MountType = mountType;
+    rig.state.AutoGuide = true;
+    rig.state.PassAz = {0.0};
+    rig.state.PassAlt = {30.0};
+    rig.state.PassIndex = 1;
+    rig.state.PixelScale = 2.0 / 0.0;  // from a frame height of 0
+    Paint(rig.state.FrameBitmap, 172, 114, 230);
+    setfield(rig.ctx, 172, 114);
+    AnalyseFrame(rig.ctx);
+    ASSERT_TRUE(rig.state.StarLocked);
+    EXPECT_EQ(rig.state.ErrRA, 0.0) << mountType;
+    EXPECT_EQ(rig.state.ErrDec, 0.0) << mountType;
+  }
+}
 
 struct MarkPixel {
   int x, y;
@@ -320,6 +352,8 @@ struct OddCase {
   int pickX, pickY;          // a click before the frame
   bool shortPixels = false;  // the frame holds fewer bytes than its size says
 };
+
+std::ostream& operator<<(std::ostream& os, const OddCase& c) { return os << c.name; }
 
 class OddFrames : public ::testing::TestWithParam<OddCase> {};
 

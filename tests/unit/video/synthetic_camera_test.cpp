@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "core/testing/fake_clock.h"
 #include "video/capture.h"
@@ -41,6 +42,8 @@ struct PlacementCase {
   SyntheticTarget target;
   int x, y;  // where its profile peaks
 };
+
+std::ostream& operator<<(std::ostream& os, const PlacementCase& c) { return os << c.name; }
 
 class TargetPlacement : public ::testing::TestWithParam<PlacementCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 #include <string>
 
 namespace orv {
@@ -12,6 +13,8 @@ struct ThresholdCase {
   std::string text;
   double minRatio;
 };
+
+std::ostream& operator<<(std::ostream& os, const ThresholdCase& c) { return os << '"' << c.text << '"'; }
 
 class ThresholdText : public ::testing::TestWithParam<ThresholdCase> {};
 
