@@ -21,8 +21,8 @@ std::int32_t ToInt32(std::int64_t value) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-// The box origin within 1 .. pixels - BoxSize - 2. The lower limit is tested first, so a
-// frame too small for the box ends up at the upper limit, as below 1.
+// The box origin within 1 .. pixels - BoxSize - 2. The lower limit is tested first: in a
+// frame too small for the box, whose upper limit lies below 1, the origin goes there.
 std::int32_t ClampOrigin(std::int32_t origin, std::int32_t pixels, std::int32_t boxSize) {
   if (origin < 1) return 1;
   const std::int64_t upper = static_cast<std::int64_t>(pixels) - boxSize - 2;

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Heights, CaptureSetupGeometry,
                          ::testing::Values(BoxGeometryCase{240, 25, 12}, BoxGeometryCase{239, 23, 11},
                                            BoxGeometryCase{19, 1, 0}, BoxGeometryCase{1999, 199, 99},
                                            BoxGeometryCase{2400, 241, 120},  // beyond 200 rows
-                                           BoxGeometryCase{0, 1, 0}, BoxGeometryCase{-40, 1, 0}));
+                                           BoxGeometryCase{0, 1, 0}, BoxGeometryCase{-40, 1, 0},
+                                           BoxGeometryCase{1'000'000, 819, 409}));  // held at 8192 rows
 
 TEST(CaptureSetup, MakesABlackStartUpFrameOfTheParameterSize) {
   VideoRig rig(320, 240);
@@ -50,11 +51,33 @@ TEST(CaptureSetup, MakesABlackStartUpFrameOfTheParameterSize) {
   for (std::uint8_t byte : rig.state.FrameBitmap.pixels) ASSERT_EQ(byte, 0);
 }
 
-TEST(CaptureSetup, NegativeFrameWidthGivesAnEmptyFrameNotAHugeOne) {
-  VideoRig rig(-320, 240);
+struct OddSizeCase {
+  int pixelsX, pixelsY, width, height;
+};
+
+class CaptureSetupOddSizes : public ::testing::TestWithParam<OddSizeCase> {};
+
+TEST_P(CaptureSetupOddSizes, MakesImagesOfASaneSizeAndSaysSo) {
+  const OddSizeCase& c = GetParam();
+  VideoRig rig(c.pixelsX, c.pixelsY);
   CaptureSetup(rig.ctx);
-  EXPECT_TRUE(rig.state.FrameBitmap.empty());
-  EXPECT_TRUE(rig.state.FrameBitmap.pixels.empty());
+  EXPECT_EQ(rig.state.FrameBitmap.width, c.width);
+  EXPECT_EQ(rig.state.FrameBitmap.height, c.height);
+  EXPECT_EQ(rig.state.FrameBitmap.pixels.size(), static_cast<std::size_t>(c.width) * c.height * 3);
+  ASSERT_EQ(rig.display.logLines.size(), 1u);
+  EXPECT_NE(rig.display.logLines[0].find(std::to_string(c.pixelsX < 0 ? c.pixelsX : c.pixelsY)),
+            std::string::npos)
+      << rig.display.logLines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CaptureSetupOddSizes,
+                         ::testing::Values(OddSizeCase{-320, 240, 0, 240},
+                                           OddSizeCase{64, 1'000'000, 64, 8192}, OddSizeCase{64, -5, 64, 0}));
+
+TEST(CaptureSetup, UsualSizesLeaveNoNote) {
+  VideoRig rig(1280, 960);
+  CaptureSetup(rig.ctx);
+  EXPECT_TRUE(rig.display.logLines.empty());
 }
 
 TEST(CaptureSetup, CaptureWindowIsOpenOnlyWithAConnectedCamera) {
