@@ -19,7 +19,11 @@ class FakeEventPump : public EventPump {
     ++pumps_;
     if (input == PumpInput::Handle) ++handlingPumps_;
     std::int64_t target = wakeAt;
-    if (!actions_.empty() && actions_.begin()->first < target) target = actions_.begin()->first;
+    // A pump that defers input must not stop at an action it will not run, or the clock
+    // would stay there and a reply wait would never reach its time-out.
+    if (input == PumpInput::Handle && !actions_.empty() && actions_.begin()->first < target) {
+      target = actions_.begin()->first;
+    }
     clock_.sleepUntil(target);
     if (input == PumpInput::Handle) runDue();
   }
