@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -22,55 +24,98 @@ struct NoCamera : FrameSource {
   void disconnect() override {}
 };
 
-// The event loop as the waits see it, plus the port's own thread: bytes scheduled for a
-// counter value reach the receive buffer at the first pump that gets there, of either kind.
+// A port whose answers to a command can differ from one sending to the next: each sending
+// takes the next answer of its script, and once the script is used up the fixed reply, if
+// any. Link supervision is set by the test.
+class ScriptedMountPort : public FakeMountPort {
+ public:
+  void WriteOneChar(char c) override {
+    FakeMountPort::WriteOneChar(c);
+    answer(std::string(1, c));
+  }
+  void WriteText(std::string_view text) override {
+    FakeMountPort::WriteText(text);
+    answer(std::string(text));
+  }
+  bool linkUp() const override { return up; }
+  int linkGeneration() const override { return generation; }
+  std::string linkError() const override { return error; }
+
+  std::map<std::string, std::deque<std::string>> script;
+  bool up = true;
+  int generation = 1;
+  std::string error;
+
+ private:
+  void answer(const std::string& command) {
+    if (!open) return;
+    auto it = script.find(command);
+    if (it == script.end() || it->second.empty()) return;
+    feed(it->second.front());
+    it->second.pop_front();
+  }
+};
+
+// The event loop as the waits see it, plus the port's own thread: what is scheduled on the
+// line (bytes arriving, room freed) happens at the first pump that gets there, of either
+// kind, while operator input runs only in pumps that handle it.
 class LineEventPump : public EventPump {
  public:
-  LineEventPump(FakeClock& clock, FakeMountPort& port) : clock_(clock), port_(port), inner_(clock) {}
+  explicit LineEventPump(FakeClock& clock) : clock_(clock), inner_(clock) {}
 
   void pump(PumpInput input, std::int64_t wakeAt) override {
     ++(input == PumpInput::Defer ? deferred : handled);
-    if (!arrivals_.empty() && arrivals_.begin()->first < wakeAt) wakeAt = arrivals_.begin()->first;
+    if (!line_.empty() && line_.begin()->first < wakeAt) wakeAt = line_.begin()->first;
     inner_.pump(input, wakeAt);
-    while (!arrivals_.empty() && arrivals_.begin()->first <= clock_.peek()) {
-      port_.feed(arrivals_.begin()->second);
-      arrivals_.erase(arrivals_.begin());
+    while (!line_.empty() && line_.begin()->first <= clock_.peek()) {
+      auto event = std::move(line_.begin()->second);
+      line_.erase(line_.begin());
+      event();
     }
   }
 
-  void arriveAt(double seconds, const std::string& bytes) {
-    arrivals_.emplace(static_cast<std::int64_t>(seconds * FakeClock::kFrequency), bytes);
+  void lineAt(double seconds, std::function<void()> event) {
+    line_.emplace(Counts(seconds), std::move(event));
   }
-  // Operator input, run only by a pump that handles it.
   void operatorAt(double seconds, std::function<void()> action) {
-    inner_.at(static_cast<std::int64_t>(seconds * FakeClock::kFrequency), std::move(action));
+    inner_.at(Counts(seconds), std::move(action));
   }
 
   int deferred = 0;
   int handled = 0;
 
  private:
+  static std::int64_t Counts(double seconds) {
+    return static_cast<std::int64_t>(seconds * FakeClock::kFrequency);
+  }
+
   FakeClock& clock_;
-  FakeMountPort& port_;
   FakeEventPump inner_;
-  std::multimap<std::int64_t, std::string> arrivals_;
+  std::multimap<std::int64_t, std::function<void()>> line_;
 };
 
-struct MountTest : ::testing::Test {
+// One set of fakes wired into a Context; a table test makes a fresh one per case.
+struct MountRig {
   TrackerState state;
   FakeClock clock;
   FakeDisplay display;
-  FakeMountPort mount;
-  LineEventPump events{clock, mount};
+  ScriptedMountPort mount;
+  LineEventPump events{clock};
   NoCamera camera;
   Options options;
   Context ctx{state, clock, display, events, mount, camera, options};
 
-  MountTest() { state.CounterFreq = clock.frequency(); }
+  MountRig() { state.CounterFreq = clock.frequency(); }
 
+  // Bytes that reach the receive buffer at `at` seconds on the counter.
+  void arriveAt(double at, std::string bytes) {
+    events.lineAt(at, [this, bytes] { mount.feed(bytes); });
+  }
   double seconds() const { return static_cast<double>(clock.peek()) / FakeClock::kFrequency; }
   std::string waiting() const { return std::string(mount.input.begin(), mount.input.end()); }
   std::string status() const { return display.caption(Control::TrackStatus); }
 };
+
+struct MountTest : ::testing::Test, MountRig {};
 
 }  // namespace orv
