@@ -169,8 +169,8 @@ void GstFrameSource::lose(const std::string& reason) {
   grabsSinceLoss_ = 0;
   error_ = reason;
   if (!lossTold_) {
-    notice("Camera lost: " + reason +
-           ". The last picture stays; the camera is tried again every few seconds.");
+    const std::string what = everDelivered_ ? "Camera lost: " : "The camera gives no frames: ";
+    notice(what + reason + ". The last picture stays; the camera is tried again every few seconds.");
     lossTold_ = true;
   }
 }
@@ -266,6 +266,7 @@ bool GstFrameSource::pull(Image& frame) {
 
 void GstFrameSource::tookFrame() {
   formatOnTrial_ = false;
+  everDelivered_ = true;
   if (!lossTold_) return;
   lossTold_ = false;
   notice("Camera back: " + sourceName() + " delivers frames again.");

@@ -82,6 +82,7 @@ class GstFrameSource : public FrameSource {
   GstBus* bus_ = nullptr;
   Phase phase_ = Phase::Closed;
   bool live_ = false;
+  bool everDelivered_ = false;
   bool lossTold_ = false;  // the loss was told and the return is still to be told
   int grabsSinceLoss_ = 0;
   std::string error_;

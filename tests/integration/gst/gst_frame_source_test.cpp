@@ -226,6 +226,42 @@ TEST(GstFrameSource, RecordingThatEndsKeepsItsLastFrameAndStaysEnded) {
   EXPECT_EQ(source->takeNotice(), "");
 }
 
+// Writes a small picture with GStreamer's own encoder and returns its path.
+std::string WritePicture(const char* pattern) {
+  const std::string path = ::testing::TempDir() + "orvane-still-" + pattern + ".png";
+  const std::string launch = std::string("videotestsrc num-buffers=1 pattern=") + pattern +
+                             " ! video/x-raw,width=8,height=6 ! pngenc ! filesink location=" + path;
+  GstElement* writer = gst_parse_launch(launch.c_str(), nullptr);
+  EXPECT_NE(writer, nullptr);
+  gst_element_set_state(writer, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(writer);
+  GstMessage* done = gst_bus_timed_pop_filtered(
+      bus, 5 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  EXPECT_NE(done, nullptr);
+  EXPECT_EQ(GST_MESSAGE_TYPE(done), GST_MESSAGE_EOS);
+  if (done != nullptr) gst_message_unref(done);
+  gst_object_unref(bus);
+  gst_element_set_state(writer, GST_STATE_NULL);
+  gst_object_unref(writer);
+  return path;
+}
+
+TEST(GstFrameSource, PictureFileThroughADecoderGivesItsFrameThenEnds) {
+  // decodebin makes its output only once it has seen the file, so the conversion is
+  // linked to it late.
+  const std::string path = WritePicture("blue");
+  auto source = Open("filesrc location=" + path + " ! decodebin", 8, 6);
+  Image frame;
+  ASSERT_TRUE(GrabWithin(*source, frame)) << AllNotices(*source);
+  EXPECT_EQ(frame.width, 8);
+  ExpectPlain(frame, 0, 0, 255);
+  ASSERT_TRUE(Eventually([&] {
+    source->grab(frame);
+    return !source->connected();
+  }));
+  EXPECT_NE(AllNotices(*source).find("ended"), std::string::npos);
+}
+
 void PostError(GstFrameSource& source, const char* text) {
   GstElement* feed = source.element("feed");
   ASSERT_NE(feed, nullptr);
@@ -272,6 +308,20 @@ TEST(GstFrameSource, CameraThatGoesAwayIsToldOnceKeepsTheFrameAndComesBack) {
   const std::string back = AllNotices(*source);
   EXPECT_NE(back.find("back"), std::string::npos) << back;
   EXPECT_EQ(back.find("lost"), std::string::npos) << back;
+}
+
+TEST(GstFrameSource, CameraThatFailsBeforeItsFirstFrameIsNotCalledLost) {
+  auto source = Open(FeedPipeline(4, 2, true), 4, 2);
+  PostError(*source, "device busy");
+  Image frame;
+  ASSERT_TRUE(Eventually([&] {
+    source->grab(frame);
+    return !source->connected();
+  }));
+  const std::string told = source->takeNotice();
+  EXPECT_EQ(told.find("lost"), std::string::npos) << told;
+  EXPECT_NE(told.find("gives no frames: device busy"), std::string::npos) << told;
+  EXPECT_TRUE(frame.empty());
 }
 
 constexpr const char* kTwoFormats =
