@@ -87,6 +87,21 @@ void BM_GrabWithNoNewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GrabWithNoNewFrame)->Unit(benchmark::kMicrosecond);
 
+// A reopen attempt, as a lost camera makes one every kReopenGrabs grabs on the window
+// thread: building and starting the pipeline, and tearing it down again.
+void BM_OpenAndClose(benchmark::State& state, const char* pipeline) {
+  for (auto _ : state) {
+    std::string error;
+    auto source = OpenCamera(pipeline, 320, 240, error);
+    benchmark::DoNotOptimize(source->connected());
+  }
+}
+// Without a camera this is the look through /dev; with one, opening it.
+BENCHMARK_CAPTURE(BM_OpenAndClose, first_v4l2_camera, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAndClose, live_source, "videotestsrc is-live=true")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAndClose, missing_device, "v4l2src device=/dev/orvane-no-camera")
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace orv
 
