@@ -22,8 +22,8 @@ std::int64_t Ticks(Context& ctx, double seconds) {
 
 bool IsReplyDigit(char c) { return c == '0' || c == '1' || c == '2'; }
 
-// Sleeps until the next look at the buffer, never past the moment the time-out is decided.
-void AwaitBytes(Context& ctx, std::int64_t now, std::int64_t decidedAt) {
+// Sleeps until the next look at the port, never past the moment the wait is decided.
+void AwaitLine(Context& ctx, std::int64_t now, std::int64_t decidedAt) {
   ctx.events.pump(PumpInput::Defer,
                   std::min(now + std::max<std::int64_t>(Ticks(ctx, kPollSeconds), 1), decidedAt));
 }
@@ -42,7 +42,7 @@ bool ReadDigit(Context& ctx, std::string& reply) {
       reply.assign(1, last);
       return true;
     }
-    if (!waiting) AwaitBytes(ctx, now, start + limit + 1);
+    if (!waiting) AwaitLine(ctx, now, start + limit + 1);
   }
   reply.clear();
   return false;
@@ -68,7 +68,7 @@ bool ReadUntil(Context& ctx, std::string& reply, char expected) {
       reply = std::move(collected);
       return true;
     }
-    AwaitBytes(ctx, now, start + limit + 1);
+    AwaitLine(ctx, now, start + limit + 1);
   }
   reply.clear();
   return false;
@@ -83,7 +83,7 @@ bool SendWhenRoom(Context& ctx, std::string_view text, std::int64_t deadline) {
     }
     const std::int64_t now = ctx.clock.counter();
     if (now >= deadline) return false;
-    AwaitBytes(ctx, now, deadline);
+    AwaitLine(ctx, now, deadline);
   }
 }
 
