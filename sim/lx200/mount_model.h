@@ -1,0 +1,92 @@
+#pragma once
+// A simulated LX200 mount: its site and clock, where it points, its motions (goto slews at
+// a finite rate, the four direction moves at the selected rate, sidereal tracking), its
+// target and its focuser. Plain state with time passed in, so that tests decide the time.
+
+#include "sim/lx200/lx200_text.h"
+
+namespace orv::sim {
+
+struct SimConfig {
+  double latitudeDeg = 52.0;
+  double longitudeEastDeg = 5.0;
+  double utcOffsetHours = 0.0;  // local time = UTC + this
+  char alignment = 'P';         // the answer to ACK: P, A, L or G; '\0' answers nothing
+  bool highPrecision = false;   // a hand controller starts in low precision
+  double gotoRateDegPerSec = 8.0;
+  double horizonDeg = 0.0;  // gotos to targets below this altitude are refused
+  double startHourAngleHours = 0.0;
+  double startDecDeg = 89.0;  // parked near the pole
+};
+
+enum class MoveRate { Guide, Centre, Find, Slew };
+
+struct Pointing {
+  double raHours = 0;
+  double decDeg = 0;
+  double altDeg = 0;
+  double azDeg = 0;
+  double siderealHours = 0;
+  bool slewing = false;
+};
+
+class MountModel {
+ public:
+  MountModel(const SimConfig& config, double unixSeconds);
+
+  // Carries every motion on to `unixSeconds`; a clock that goes back moves nothing.
+  void advanceTo(double unixSeconds);
+
+  const SimConfig& config() const { return config_; }
+  Pointing pointing() const;
+  double siderealHours() const;
+  double localSecondsOfDay() const;
+  DateValue localDate() const;
+  void setLocalTime(double secondsOfDay);
+  void setLocalDate(DateValue date);
+
+  bool highPrecision() const { return high_; }
+  void togglePrecision() { high_ = !high_; }
+
+  double targetRa() const { return targetRa_; }
+  double targetDec() const { return targetDec_; }
+  void setTargetRa(double hours) { targetRa_ = hours; }
+  void setTargetDec(double degrees) { targetDec_ = degrees; }
+  double targetAltitude() const;
+  // Starts (or redirects) the slew to the target; false when the target is below the horizon.
+  bool gotoTarget();
+  void syncOnTarget();
+
+  void setMoveRate(MoveRate rate) { rate_ = rate; }
+  // 'n', 's', 'e', 'w'.
+  void startMove(char direction);
+  void stopMove(char direction);
+  // Ends every motion, the slew included.
+  void stopAll();
+
+  // +1 in, -1 out, 0 stop.
+  void focus(int direction) { focusDirection_ = direction; }
+  void setFocusFast(bool fast) { focusFast_ = fast; }
+  double focusPosition() const { return focusPosition_; }
+
+ private:
+  double moveRateDegPerSec() const;
+  double mountUnixSeconds() const { return now_ + clockCorrection_; }
+
+  SimConfig config_;
+  double now_;
+  double clockCorrection_ = 0;
+  bool high_;
+  double ra_;
+  double dec_;
+  double targetRa_ = 0;
+  double targetDec_ = 0;
+  bool slewing_ = false;
+  MoveRate rate_ = MoveRate::Slew;
+  bool north_ = false, south_ = false, east_ = false, west_ = false;
+  int focusDirection_ = 0;
+  bool focusFast_ = true;
+  double focusPosition_ = 0;
+};
+
+}  // namespace orv::sim
