@@ -216,6 +216,11 @@ void Lx200Server::run() {
 
   auto answer = [&](Line& line, std::string_view bytes) {
     if (log) log->received(bytes);
+    {
+      // The faults as they are when the command arrives, not when the thread last woke.
+      std::lock_guard lock(mutex_);
+      faults = faults_;
+    }
     std::string reply = line.session.receive(bytes);
     if (reply.empty() || faults.silent) return;
     if (faults.garbage) {
