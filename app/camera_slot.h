@@ -36,4 +36,20 @@ class CameraSlot : public FrameSource {
   std::unique_ptr<FrameSource> camera_;
 };
 
+// A camera that something else owns and keeps alive for the whole run.
+class BorrowedCamera : public FrameSource {
+ public:
+  explicit BorrowedCamera(FrameSource& camera) : camera_(camera) {}
+  bool grab(Image& frame) override { return camera_.grab(frame); }
+  bool connected() const override { return camera_.connected(); }
+  std::vector<FrameFormat> formats() override { return camera_.formats(); }
+  void setFormat(const FrameFormat& format) override { camera_.setFormat(format); }
+  std::vector<CameraControl> controls() override { return camera_.controls(); }
+  void setControl(const std::string& id, int value) override { camera_.setControl(id, value); }
+  void disconnect() override { camera_.disconnect(); }
+
+ private:
+  FrameSource& camera_;
+};
+
 }  // namespace orv

@@ -30,8 +30,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.showVersion = true;
       continue;
     }
-    if (argument == "--simulate") {
+    if (argument == "--simulate" || argument == "--simulate-altaz") {
       line.options.simulate = true;
+      line.options.simulatedMount = argument == "--simulate" ? 'P' : 'A';
       continue;
     }
     bool known = false;
@@ -70,6 +71,7 @@ std::string UsageText() {
          "  --path-file FILE               the satellite path file (default: satpath.txt)\n"
          "  --wire-log FILE                write every byte to and from the mount to FILE\n"
          "  --simulate                     run against the built-in mount and camera simulators\n"
+         "  --simulate-altaz               the same with an alt-azimuth mount\n"
          "  --version                      print the version and exit\n"
          "  --help                         print this text and exit\n"
          "\n"

@@ -14,6 +14,7 @@
 #include "app/quit_key_filter.h"
 #include "app/real_clock.h"
 #include "mount/port/mount_ports.h"
+#include "sim/session/simulation.h"
 #include "video/gst/gst_frame_source.h"
 
 namespace {
@@ -23,6 +24,23 @@ std::unique_ptr<orv::FrameSource> OpenGstCamera(const std::string& pipeline, int
   std::unique_ptr<orv::GstFrameSource> camera = orv::OpenCamera(pipeline, width, height, error);
   if (camera && !camera->connected() && error.empty()) error = camera->error();
   return camera;
+}
+
+// The simulation's mount on a pseudo-terminal, its camera and its files, in a folder of
+// its own; the program then runs against them as against real hardware.
+std::unique_ptr<orv::sim::Simulation> StartSimulation(orv::Clock& clock, orv::Options& options) {
+  orv::sim::SimulationSettings settings;
+  settings.alignment = options.simulatedMount;
+  orv::Status status = orv::Status::Ok();
+  auto simulation = orv::sim::Simulation::Start(clock, settings, status);
+  if (!simulation) {
+    std::cerr << "orvane10f: " << status.message() << "\n";
+    return nullptr;
+  }
+  options.port = simulation->portPath();
+  options.paramFile = simulation->paramFile();
+  options.pathFile = simulation->pathFile();
+  return simulation;
 }
 
 std::string CameraNotice(orv::FrameSource& camera) {
@@ -53,29 +71,36 @@ int main(int argc, char** argv) {
 
   orv::TrackerState state;
   orv::RealClock clock;
+  orv::Options options = line.options;
+  std::unique_ptr<orv::sim::Simulation> simulation;
+  if (options.simulate && !(simulation = StartSimulation(clock, options))) return 1;
+
   orv::QtEventPump events(clock);
   orv::TOrvane10f window;
-  std::unique_ptr<orv::MountPort> mount = orv::MakeMountPort(line.options);
+  std::unique_ptr<orv::MountPort> mount = orv::MakeMountPort(options);
   orv::CameraSlot camera;
-  orv::Context ctx{state, clock, window, events, *mount, camera, line.options};
+  orv::Context ctx{state, clock, window, events, *mount, camera, options};
 
-  const std::string cameraPipeline = line.options.camera;
-  orv::LinkedParts parts(
-      ctx, camera, &window,
-      [&](int width, int height, std::string& error) {
-        return OpenGstCamera(cameraPipeline, width, height, error);
-      },
-      CameraNotice);
+  auto openCamera = [&](int width, int height, std::string& error) -> std::unique_ptr<orv::FrameSource> {
+    if (simulation) return std::make_unique<orv::BorrowedCamera>(simulation->sky());
+    return OpenGstCamera(options.camera, width, height, error);
+  };
+  orv::LinkedParts parts(ctx, camera, &window, openCamera, CameraNotice);
   orv::Program program(ctx, window, parts);
   window.connectHandlers(&program, &parts);
   orv::QuitKeyFilter quitKey(window, program);
   application.installEventFilter(&quitKey);
 
   window.show();
+  if (simulation)
+    for (const std::string& hint : simulation->hints()) window.log(hint);
   program.FormCreate();
   while (program.running()) {
     if (program.idleInstalled()) {
       program.AppIdle();
+      if (simulation && simulation->keepPassAhead(state.Mode == orv::ModeIdle)) {
+        window.log("A new demonstration pass is in the path file; click ObjName to load it.");
+      }
     } else {
       events.pump(orv::PumpInput::Handle, clock.counter() + clock.frequency());
     }

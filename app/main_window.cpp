@@ -24,16 +24,16 @@ namespace orv {
 
 namespace {
 
-// The closest fonts Debian ships to the window's Windows fonts: DejaVu Sans for the
-// bitmap "Small Fonts", Liberation Sans (metric twin of Arial) for "MS Sans Serif" and
-// Liberation Mono (metric twin of Courier New) for "Courier New". Heights are pixels.
+// The closest fonts Debian ships to the window's Windows fonts: Liberation Sans Narrow
+// for the narrow bitmap "Small Fonts", Liberation Sans for "MS Sans Serif" and Liberation
+// Mono (metric twin of Courier New) for "Courier New". Heights are pixels.
 QFont PixelFont(const char* family, int pixels) {
   QFont font(family);
   font.setPixelSize(pixels);
   font.setStyleHint(QFont::SansSerif);
   return font;
 }
-QFont SmallFonts() { return PixelFont("DejaVu Sans", 9); }
+QFont SmallFonts() { return PixelFont("Liberation Sans Narrow", 9); }
 QFont MsSansSerif(int pixels) { return PixelFont("Liberation Sans", pixels); }
 QFont CourierNew() {
   QFont font = PixelFont("Liberation Mono", 11);
@@ -376,10 +376,15 @@ void TOrvane10f::closeEvent(QCloseEvent* event) {
 
 void TOrvane10f::show(Control name, std::string_view text) {
   QWidget* widget = control(name);
-  if (auto* label = qobject_cast<QLabel*>(widget))
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(FromBytes(text));
-  else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    // Labels grow with their text from their top-left corner, except the three with a
+    // fixed box.
+    if (name != Control::Distance && name != Control::TrackStatus && name != Control::Progress)
+      label->adjustSize();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(FromBytes(text));
+  }
   if (name == Control::TrackStatus && !text.empty()) log(text);
 }
 

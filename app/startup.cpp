@@ -87,6 +87,7 @@ void Program::FormCreate() {
   if (StartupInterrupted()) return;
 
   if (!parts_.WaitForTelescope()) {
+    if (StartupInterrupted()) return;  // the operator quit during the wait
     ctx_.display.log("The mount gave no position; the program ends. Check the cable and the mount's power.");
     s_.Quitting = true;
     stop(1);

@@ -20,6 +20,7 @@ struct Options {
   std::string camera;   // empty: the first V4L2 camera
   std::string wireLog;  // empty: no wire log
   bool simulate = false;
+  char simulatedMount = 'P';  // with simulate: 'P' polar or 'A' alt-azimuth
 };
 
 struct Context {
