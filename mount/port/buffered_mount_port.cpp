@@ -258,7 +258,7 @@ void BufferedMountPort::run() {
     }
   }
   if (fd_ >= 0) {
-    ::close(fd_);
+    transport_->release(fd_);
     fd_ = -1;
   }
   if (wireLog_) {
@@ -320,7 +320,7 @@ bool BufferedMountPort::writeAllowed(LinePacer& pacer, std::string& reason) {
 }
 
 void BufferedMountPort::loseLink(const std::string& reason) {
-  ::close(fd_);
+  transport_->release(fd_);
   fd_ = -1;
   std::string message;
   {

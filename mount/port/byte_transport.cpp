@@ -8,4 +8,6 @@ ssize_t ByteTransport::writeSome(int fd, const char* data, std::size_t size) {
   return ::write(fd, data, size);
 }
 
+void ByteTransport::release(int fd) { ::close(fd); }
+
 }  // namespace orv

@@ -28,6 +28,8 @@ class ByteTransport {
   // Bytes the kernel still holds for sending, where the driver reports it.
   virtual int kernelQueued(int /*fd*/) const { return 0; }
   virtual ssize_t writeSome(int fd, const char* data, std::size_t size);
+  // Closes what open() returned.
+  virtual void release(int fd);
 };
 
 }  // namespace orv

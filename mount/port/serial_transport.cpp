@@ -155,23 +155,31 @@ TransportOpen SerialTransport::open(const PortSettings& settings, std::chrono::m
 TransportOpen OpenSerialDevice(const std::string& path, const PortSettings& settings) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {-1, OpenFailure(path, errno)};
-  // TIOCEXCL keeps other programs out of the device; root passes it, the advisory lock
-  // then still keeps a second copy of this program out.
+  // The advisory lock keeps a second copy of this program out even when run as root, which
+  // TIOCEXCL does not stop; TIOCEXCL keeps other programs out.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    return {-1, OpenFailure(path, EBUSY)};
+  }
   if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL) {
     const int err = errno;
     ::close(fd);
     return {-1, OpenFailure(path, err)};
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    ::close(fd);
-    return {-1, OpenFailure(path, EBUSY)};
-  }
   const std::string problem = Configure(fd, path, settings);
   if (!problem.empty()) {
+    ::ioctl(fd, TIOCNXCL);
     ::close(fd);
     return {-1, problem};
   }
   return {fd, {}};
+}
+
+void SerialTransport::release(int fd) {
+  // The exclusive mark outlives this descriptor while anyone else holds the device open
+  // (the simulator holds its pty open all along), and would keep the next client out.
+  ::ioctl(fd, TIOCNXCL);
+  ::close(fd);
 }
 
 int SerialTransport::kernelQueued(int fd) const {

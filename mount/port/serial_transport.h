@@ -25,6 +25,7 @@ class SerialTransport : public ByteTransport {
   std::string name() const override;
   TransportOpen open(const PortSettings& settings, std::chrono::milliseconds timeout) override;
   int kernelQueued(int fd) const override;
+  void release(int fd) override;
 
   static bool PathExists(const std::string& path);
 

@@ -127,6 +127,27 @@ TEST_F(SerialPortTest, SecondOpenOfTheSameDeviceIsRefused) {
   EXPECT_NE(opened.reason.find("in use"), std::string::npos) << opened.reason;
 }
 
+// The simulator holds its end of the pty open for good: the exclusive mark must go with
+// the port, or the next program to open the pty (as a user, not root) is refused.
+TEST(SerialPortExclusive, MarkIsClearedOnClose) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  const int held = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  auto exclusive = [&] {
+    int flag = -1;
+    EXPECT_EQ(::ioctl(held, TIOCGEXCL, &flag), 0);
+    return flag;
+  };
+  {
+    SerialMountPort port(pty.slavePath());
+    ASSERT_TRUE(port.OpenPort(PortSettings{}).ok);
+    EXPECT_EQ(exclusive(), 1);
+  }
+  EXPECT_EQ(exclusive(), 0);
+  ::close(held);
+}
+
 // A pulled adapter or a simulator that restarts: the port goes quiet instead of failing,
 // says why, and comes back on the same path with a new generation.
 TEST(SerialPortLink, HangUpThenReopenOnTheSamePath) {
