@@ -137,8 +137,9 @@ std::string Respond(MountModel& mount, std::string_view command) {
     const auto date = ParseDateText(arg);
     if (!date) return "0";
     mount.setLocalDate(*date);
-    // The controller recomputes its planet table after a date change and says so.
-    return "1Updating Planetary Data#" + std::string(32, ' ') + "#";
+    // The controller recomputes its planet table after a date change and says so; the
+    // second line comes when it is done.
+    return "1Updating Planetary Data#" + std::string(1, kReplyPause) + std::string(32, ' ') + "#";
   }
   // :St sDD*MM#, :Sg DDD*MM#, :SG sHH#  ->  1   latitude, longitude, UTC offset
   if (Takes(command, "St", arg) || Takes(command, "Sg", arg) || Takes(command, "SG", arg)) {

@@ -12,6 +12,11 @@
 namespace orv::sim {
 
 inline constexpr char kAck = '\x06';
+// Marks the place in an answer where a real controller falls silent for a while (after
+// "Updating Planetary Data#", while it recomputes). A line waits there for
+// kReplyPauseSeconds; a caller without a line drops the mark.
+inline constexpr char kReplyPause = '\x01';
+inline constexpr double kReplyPauseSeconds = 1.0;
 
 class CommandFramer {
  public:

@@ -232,8 +232,18 @@ void Lx200Server::run() {
       }
       reply = noise + reply;
     }
+    auto at = SteadyClock::now() + milliseconds(faults.replyDelayMs);
+    for (std::size_t pause = reply.find(kReplyPause); pause != std::string::npos;
+         pause = reply.find(kReplyPause)) {
+      std::string before = reply.substr(0, pause);
+      reply.erase(0, pause + 1);
+      if (log) log->sent(before);
+      line.out.emplace_back(at, std::move(before));
+      at += std::chrono::duration_cast<SteadyClock::duration>(
+          std::chrono::duration<double>(kReplyPauseSeconds));
+    }
     if (log) log->sent(reply);
-    line.out.emplace_back(SteadyClock::now() + milliseconds(faults.replyDelayMs), std::move(reply));
+    line.out.emplace_back(at, std::move(reply));
   };
 
   // Reads what the line has; false when the line is gone.

@@ -152,6 +152,15 @@ double MountModel::moveRateDegPerSec() const {
   return 0;
 }
 
+double MountModel::settledStep(double distanceDeg, double dt) const {
+  double rate = config_.gotoRateDegPerSec;
+  if (config_.gotoSettleSeconds > 0) {
+    constexpr double kSettleFloorDegPerSec = 0.05;
+    rate = std::min(rate, std::max(distanceDeg / config_.gotoSettleSeconds, kSettleFloorDegPerSec));
+  }
+  return rate * dt;
+}
+
 void MountModel::advanceTo(double unixSeconds) {
   const double dt = unixSeconds - now_;
   if (dt <= 0) return;
@@ -159,13 +168,12 @@ void MountModel::advanceTo(double unixSeconds) {
 
   if (slewing_) {
     // Both axes at once, each at the goto rate; RA the short way round.
-    const double step = config_.gotoRateDegPerSec * dt;
-    double raDeg = 0;
     const double raGoal = WrapSigned(targetRa_ - ra_, 24.0) * 15.0;
-    const bool raThere = Approach(raDeg, raGoal, step);
+    double raDeg = 0;
+    const bool raThere = Approach(raDeg, raGoal, settledStep(std::abs(raGoal), dt));
     ra_ = Wrap(ra_ + raDeg / 15.0, 24.0);
     if (raThere) ra_ = targetRa_;
-    const bool decThere = Approach(dec_, targetDec_, step);
+    const bool decThere = Approach(dec_, targetDec_, settledStep(std::abs(targetDec_ - dec_), dt));
     slewing_ = !(raThere && decThere);
   } else {
     const double step = moveRateDegPerSec() * dt;

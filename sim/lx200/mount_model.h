@@ -14,6 +14,10 @@ struct SimConfig {
   char alignment = 'P';         // the answer to ACK: P, A, L or G; '\0' answers nothing
   bool highPrecision = false;   // a hand controller starts in low precision
   double gotoRateDegPerSec = 8.0;
+  // A real mount's servo closes on a goto target gradually: within this many seconds'
+  // worth of its distance it slows down (never below kSettleFloorDegPerSec), so a stream of
+  // gotos to a moving target is followed with a lag. 0: full rate to the end.
+  double gotoSettleSeconds = 0.0;
   double horizonDeg = 0.0;  // gotos to targets below this altitude are refused
   double startHourAngleHours = 0.0;
   double startDecDeg = 89.0;  // parked near the pole
@@ -71,6 +75,7 @@ class MountModel {
 
  private:
   double moveRateDegPerSec() const;
+  double settledStep(double distanceDeg, double dt) const;
   double mountUnixSeconds() const { return now_ + clockCorrection_; }
 
   SimConfig config_;

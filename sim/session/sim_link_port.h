@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ports/mount_port.h"
+#include "sim/lx200/lx200_responder.h"
 #include "sim/lx200/lx200_simulator.h"
 
 namespace orv::sim {
@@ -30,8 +31,8 @@ class SimLinkPort : public MountPort {
   void WriteText(std::string_view text) override {
     if (!open_) return;
     sent += text;
-    const std::string reply = session_.receive(text);
-    input_.insert(input_.end(), reply.begin(), reply.end());
+    for (char c : session_.receive(text))
+      if (c != kReplyPause) input_.push_back(c);
   }
 
   std::string sent;

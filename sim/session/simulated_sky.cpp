@@ -42,7 +42,29 @@ bool SimulatedSky::satelliteAt(double seconds, double& raHours, double& decDeg) 
   return false;
 }
 
+PicturePoint SimulatedSky::satelliteInPicture() {
+  aim();
+  double ra = 0, dec = 0;
+  if (!satelliteAt(clock_.timeOfDay() * 86400.0, ra, dec)) return {};
+  return camera_.project(SkyFrame::Equatorial, ra, dec);
+}
+
 bool SimulatedSky::grab(Image& frame) {
+  aim();
+  std::vector<SyntheticTarget> targets;
+  double ra = 0, dec = 0;
+  if (satelliteAt(clock_.timeOfDay() * 86400.0, ra, dec)) {
+    SyntheticTarget satellite;
+    satellite.raHours = ra;
+    satellite.decDeg = dec;
+    satellite.peak = 220.0;
+    targets.push_back(satellite);
+  }
+  camera_.setTargets(std::move(targets));
+  return camera_.grab(frame);
+}
+
+void SimulatedSky::aim() {
   const Pointing pointing = mount_.current();
   CameraPointing view;
   view.latitudeDeg = mount_.config().latitudeDeg;
@@ -57,18 +79,6 @@ bool SimulatedSky::grab(Image& frame) {
     view.decDeg = pointing.decDeg;
   }
   camera_.setPointing(view);
-
-  std::vector<SyntheticTarget> targets;
-  double ra = 0, dec = 0;
-  if (satelliteAt(clock_.timeOfDay() * 86400.0, ra, dec)) {
-    SyntheticTarget satellite;
-    satellite.raHours = ra;
-    satellite.decDeg = dec;
-    satellite.peak = 220.0;
-    targets.push_back(satellite);
-  }
-  camera_.setTargets(std::move(targets));
-  return camera_.grab(frame);
 }
 
 }  // namespace orv::sim

@@ -29,8 +29,12 @@ class SimulatedSky : public FrameSource {
 
   // Where a satellite is at local time of day `seconds`, when one is up.
   bool satelliteAt(double seconds, double& raHours, double& decDeg) const;
+  // Where the satellite is in the picture now (not visible when none is up).
+  PicturePoint satelliteInPicture();
 
  private:
+  void aim();  // points the camera where the mount points now
+
   Lx200Simulator& mount_;
   Clock& clock_;
   SyntheticCamera camera_;

@@ -51,7 +51,9 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   mount.longitudeEastDeg = settings.longitudeEastDeg;
   mount.utcOffsetHours = LocalUtcOffsetHours();
   mount.alignment = settings.alignment;
-  s.mount_ = std::make_unique<Lx200Simulator>(mount);
+  mount.gotoSettleSeconds = settings.gotoSettleSeconds;
+  s.mount_ = std::make_unique<Lx200Simulator>(
+      mount, settings.mountClock ? settings.mountClock : SimClock(SystemUnixSeconds));
   s.sky_ = std::make_unique<SimulatedSky>(*s.mount_, clock);
 
   if (settings.onPty) {
@@ -85,11 +87,11 @@ Simulation::~Simulation() {
 
 Status Simulation::writeParams() const {
   // Boresight at the picture's centre, the computer's own clock (time zone 0), and gains
-  // that suit the simulated optics: the picture has north up and east to the left, so a
-  // star right of and above the boresight needs less RA and more Dec.
-  const int gain = settings_.alignment == 'P' ? -6 : -6;
-  const std::string text = "120\r\n160\r\n0\r\n1\r\n102\r\n15\r\n320\r\n240\r\n" + std::to_string(gain) +
-                           "\r\n" + std::to_string(gain) + "\r\n";
+  // that suit the simulated optics. The picture has north up and east to the left, so a
+  // star right of and above the boresight needs less RA and more Dec: both gains are
+  // negative. The RA gain is the smaller because its proportional term works in degrees
+  // on an hour target.
+  const std::string text = "120\r\n160\r\n0\r\n1\r\n102\r\n15\r\n320\r\n240\r\n-1\r\n-3\r\n";
   return WriteFileAtomically(paramFile(), text);
 }
 

@@ -18,7 +18,8 @@ SimConfig Site(bool high) {
   return config;
 }
 
-const std::string kDateAnswer = "1Updating Planetary Data#" + std::string(32, ' ') + "#";
+const std::string kDateAnswer =
+    "1Updating Planetary Data#" + std::string(1, kReplyPause) + std::string(32, ' ') + "#";
 
 struct Exchange {
   std::string sent;

@@ -1,0 +1,142 @@
+// The whole system on the fake clock: the real window offscreen, the real subsystems, the
+// simulated mount linked in memory and the simulated finder looking where it points. A
+// short pass is acquired and tracked with Auto on; the satellite must stay in the search
+// box and come to the boresight.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "app/camera_slot.h"
+#include "app/linked_parts.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "core/testing/fake_clock.h"
+#include "core/testing/fake_event_pump.h"
+#include "sim/session/sim_link_port.h"
+#include "sim/session/simulation.h"
+
+namespace orv {
+namespace {
+
+// UTC of the fake clock's moments, so that the simulated mount's own clock agrees with the
+// local time the program sends it.
+double UnixAt(FakeClock& clock) {
+  std::tm midnight{};
+  midnight.tm_year = 2026 - 1900;
+  midnight.tm_mon = 11;
+  midnight.tm_mday = 22;
+  midnight.tm_isdst = -1;
+  const double localMidnight = static_cast<double>(std::mktime(&midnight));
+  return localMidnight + clock.timeOfDay() * 86400.0;
+}
+
+struct ClosedLoop : ::testing::Test {
+  FakeClock clock{0.5};
+  FakeEventPump events{clock};
+  TrackerState state;
+  TOrvane10f window;
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvane-closedloop-" + std::to_string(::getpid()));
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<sim::SimLinkPort> mount;
+  CameraSlot camera;
+  Options options;
+  std::unique_ptr<Context> ctx;
+  std::unique_ptr<LinkedParts> parts;
+  std::unique_ptr<Program> program;
+
+  void SetUp() override {
+    std::filesystem::create_directories(folder);
+    sim::SimulationSettings settings;
+    settings.workDir = folder.string();
+    settings.onPty = false;
+    settings.leadSeconds = 40;
+    settings.minimumAltitudeDeg = 40;
+    settings.mountClock = [this] { return UnixAt(clock); };
+    Status status = Status::Ok();
+    simulation = sim::Simulation::Start(clock, settings, status);
+    ASSERT_TRUE(simulation) << status.message();
+    mount = std::make_unique<sim::SimLinkPort>(simulation->mount());
+    options.paramFile = simulation->paramFile();
+    options.pathFile = simulation->pathFile();
+    ctx = std::make_unique<Context>(Context{state, clock, window, events, *mount, camera, options});
+    parts = std::make_unique<LinkedParts>(
+        *ctx, camera, &window,
+        [this](int, int, std::string&) { return std::make_unique<BorrowedCamera>(simulation->sky()); },
+        [](FrameSource&) { return std::string(); });
+    program = std::make_unique<Program>(*ctx, window, *parts);
+    window.connectHandlers(program.get(), parts.get());
+  }
+  void TearDown() override {
+    program.reset();
+    std::filesystem::remove_all(folder);
+  }
+
+  void runFor(double seconds) {
+    const std::int64_t until = clock.peek() + static_cast<std::int64_t>(seconds * FakeClock::kFrequency);
+    while (clock.peek() < until && program->running()) program->AppIdle();
+  }
+  double satelliteOffBoresight() {
+    const sim::PicturePoint p = simulation->sky().satelliteInPicture();
+    if (!p.visible) return 1e9;
+    return std::hypot(p.x - state.RefRA, p.y - state.RefDec);
+  }
+};
+
+TEST_F(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
+  program->FormCreate();
+  ASSERT_TRUE(state.Ready);
+  ASSERT_EQ(state.MountType, 'P');
+  program->loadfile();
+  ASSERT_FALSE(state.NoPathFile);
+  window.setChecked(Control::tracker, true);
+  ASSERT_EQ(state.Mode, ModePassArmed);
+
+  for (int second = 0; second < 120 && state.Mode != ModePassTracking; ++second) runFor(1.0);
+  ASSERT_EQ(state.Mode, ModePassTracking);
+  runFor(2.0);
+
+  // With Auto off the mount follows the prediction, and the true satellite sits off the
+  // boresight.
+  const double offBefore = satelliteOffBoresight();
+  ASSERT_LT(offBefore, 120.0);
+  EXPECT_GT(offBefore, 10.0);
+
+  const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
+  parts->setfield(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
+  window.setChecked(Control::Auto, true);
+  ASSERT_TRUE(state.AutoGuide);
+
+  runFor(6.0);
+  double worst = 0;
+  int lockedFrames = 0, frames = 0;
+  double squares = 0;
+  for (int i = 0; i < 5 * 15; ++i) {
+    program->AppIdle();
+    if (state.Mode != ModePassTracking) break;
+    ++frames;
+    lockedFrames += state.StarLocked;
+    const double off = satelliteOffBoresight();
+    worst = std::max(worst, off);
+    squares += off * off;
+  }
+  ASSERT_GT(frames, 60);
+  EXPECT_EQ(lockedFrames, frames);
+  EXPECT_LT(worst, 3.0);
+  EXPECT_LT(std::sqrt(squares / frames), 1.5);
+}
+
+}  // namespace
+}  // namespace orv
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
