@@ -385,7 +385,10 @@ void TOrvane10f::show(Control name, std::string_view text) {
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(FromBytes(text));
   }
-  if (name == Control::TrackStatus && !text.empty()) log(text);
+  // The log keeps each new status text once: a countdown rewritten on every frame with the
+  // same words would drown everything else.
+  if (name == Control::TrackStatus && !text.empty() && text != lastStatus_) log(text);
+  if (name == Control::TrackStatus) lastStatus_ = std::string(text);
 }
 
 std::string TOrvane10f::caption(Control name) const {

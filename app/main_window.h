@@ -90,6 +90,7 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   std::map<QObject*, FocusWay> focusButtons_;
   Program* program_ = nullptr;
   Parts* parts_ = nullptr;
+  std::string lastStatus_;
   bool terminated_ = false;
   int exitCode_ = 0;
 };

@@ -228,7 +228,7 @@ void Lx200Server::run() {
       std::string noise;
       for (int i = count(random); i > 0; --i) {
         char c = static_cast<char>(byte(random));
-        noise += c == '#' ? '?' : c;
+        noise += c == '#' || c == kReplyPause ? '?' : c;
       }
       reply = noise + reply;
     }
@@ -238,12 +238,13 @@ void Lx200Server::run() {
       std::string before = reply.substr(0, pause);
       reply.erase(0, pause + 1);
       if (log) log->sent(before);
-      line.out.emplace_back(at, std::move(before));
+      // An empty entry would never leave the queue and hold up everything behind it.
+      if (!before.empty()) line.out.emplace_back(at, std::move(before));
       at += std::chrono::duration_cast<SteadyClock::duration>(
           std::chrono::duration<double>(kReplyPauseSeconds));
     }
     if (log) log->sent(reply);
-    line.out.emplace_back(at, std::move(reply));
+    if (!reply.empty()) line.out.emplace_back(at, std::move(reply));
   };
 
   // Reads what the line has; false when the line is gone.

@@ -210,11 +210,14 @@ TEST_F(WindowFixture, ClosingTheWindowRunsCleanup) {
   EXPECT_FALSE(program.running());
 }
 
-TEST_F(WindowFixture, StatusTextsGoToTheMessageLogWithTheTime) {
-  window.show(Control::TrackStatus, "HOME POSITION");
+TEST_F(WindowFixture, StatusTextsGoToTheMessageLogWithTheTimeOnceEach) {
+  for (const char* text : {"HOME POSITION", "HOME POSITION", "", "HOME POSITION", "  4 % of pass"}) {
+    window.show(Control::TrackStatus, text);
+  }
   const QString log = window.messageLog()->toPlainText();
-  EXPECT_TRUE(log.contains("HOME POSITION"));
+  EXPECT_EQ(log.count("HOME POSITION"), 2);
   EXPECT_TRUE(log.contains(QRegularExpression("\\d\\d:\\d\\d:\\d\\d HOME POSITION")));
+  EXPECT_TRUE(log.contains("4 % of pass"));
 }
 
 TEST_F(WindowFixture, MountBytesShowUnchanged) {
