@@ -4,7 +4,6 @@
 // measured is the wait.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <algorithm>
@@ -13,23 +12,11 @@
 #include "app/program.h"
 #include "app/qt_event_pump.h"
 #include "app/real_clock.h"
+#include "bench_stats.h"
 #include "program_fixture.h"
 
 namespace orv {
 namespace {
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(fraction * (values.size() - 1))];
-}
 
 void BM_FramePacing(benchmark::State& bench) {
   const int seconds = static_cast<int>(bench.range(0));

@@ -8,18 +8,13 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
+#include "core/testing/no_camera.h"
 #include "pass/pass_tables.h"
 #include "pass/pass_time.h"
 #include "pass/pass_tracker.h"
 
 namespace orv {
 namespace {
-
-struct NoCamera : FrameSource {
-  bool grab(Image&) override { return false; }
-  bool connected() const override { return false; }
-  void disconnect() override {}
-};
 
 struct FullPass {
   FullPass() {

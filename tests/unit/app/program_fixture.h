@@ -12,15 +12,9 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
+#include "core/testing/no_camera.h"
 
 namespace orv {
-
-class NoCamera : public FrameSource {
- public:
-  bool grab(Image&) override { return false; }
-  bool connected() const override { return false; }
-  void disconnect() override {}
-};
 
 class RecordingParts : public Parts {
  public:

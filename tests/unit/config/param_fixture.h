@@ -17,14 +17,9 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
+#include "core/testing/no_camera.h"
 
 namespace orv::testing {
-
-struct NullCamera : FrameSource {
-  bool grab(Image&) override { return false; }
-  bool connected() const override { return false; }
-  void disconnect() override {}
-};
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,7 +62,7 @@ class ParamFixture : public ::testing::Test {
   FakeDisplay display;
   FakeEventPump events{clock};
   FakeMountPort mount;
-  NullCamera camera;
+  NoCamera camera;
   Options options;
   Context ctx{state, clock, display, events, mount, camera, options};
   int sliderChanges = 0;

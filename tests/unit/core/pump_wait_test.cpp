@@ -5,6 +5,7 @@
 #include "core/testing/fake_clock.h"
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
+#include "core/testing/no_camera.h"
 
 namespace orv {
 namespace {
@@ -18,19 +19,13 @@ struct NullMount : MountPort {
   void WriteOneChar(char) override {}
   void WriteText(std::string_view) override {}
 };
-struct NullCamera : FrameSource {
-  bool grab(Image&) override { return false; }
-  bool connected() const override { return false; }
-  void disconnect() override {}
-};
-
 struct PumpWaitTest : ::testing::Test {
   TrackerState state;
   FakeClock clock;
   FakeDisplay display;
   FakeEventPump events{clock};
   NullMount mount;
-  NullCamera camera;
+  NoCamera camera;
   Options options;
   Context ctx{state, clock, display, events, mount, camera, options};
   void SetUp() override { state.CounterFreq = clock.frequency(); }

@@ -9,6 +9,7 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
+#include "core/testing/no_camera.h"
 #include "pass/pass_tables.h"
 #include "pass/path_file.h"
 #include "video/altaz_offset.h"
@@ -74,11 +75,7 @@ TEST(DemoPass, TheProgramReadsTheFileItWrites) {
   FakeDisplay display;
   FakeEventPump events(clock);
   FakeMountPort mount;
-  struct : FrameSource {
-    bool grab(Image&) override { return false; }
-    bool connected() const override { return false; }
-    void disconnect() override {}
-  } camera;
+  NoCamera camera;
   Options options;
   options.pathFile = path;
   Context ctx{state, clock, display, events, mount, camera, options};

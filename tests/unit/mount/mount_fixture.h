@@ -15,14 +15,9 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
+#include "core/testing/no_camera.h"
 
 namespace orv {
-
-struct NoCamera : FrameSource {
-  bool grab(Image&) override { return false; }
-  bool connected() const override { return false; }
-  void disconnect() override {}
-};
 
 // A port whose answers to a command can differ from one sending to the next: each sending
 // takes the next answer of its script, and once the script is used up the fixed reply, if

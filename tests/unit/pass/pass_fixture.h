@@ -16,16 +16,11 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
+#include "core/testing/no_camera.h"
 #include "pass/pass_tables.h"
 #include "pass/pass_time.h"
 
 namespace orv::testing {
-
-struct NoCamera : FrameSource {
-  bool grab(Image&) override { return false; }
-  bool connected() const override { return false; }
-  void disconnect() override {}
-};
 
 inline double TimeOfDay(int h, int m, double s) { return ((h * 60 + m) * 60 + s) / 86400.0; }
 

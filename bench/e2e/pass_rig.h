@@ -1,0 +1,133 @@
+#pragma once
+// The whole program against the simulation, in real time: the real window, the real
+// subsystems, the mount simulator on a pseudo-terminal and the simulated finder, with
+// meters on the mount line and the camera. Shared by the end-to-end benchmark and the
+// screenshot tool.
+
+#include <memory>
+#include <string>
+
+#include "app/camera_slot.h"
+#include "app/linked_parts.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/qt_event_pump.h"
+#include "app/real_clock.h"
+#include "mount/port/mount_ports.h"
+#include "sim/session/simulation.h"
+
+namespace orv {
+
+// Counts what goes to the mount and notes when each goto text is handed over.
+class MeteredPort : public MountPort {
+ public:
+  MeteredPort(MountPort& port, Clock& clock) : port_(port), clock_(clock) {}
+  OpenResult OpenPort(const PortSettings& settings) override { return port_.OpenPort(settings); }
+  int WaitingCount() override { return port_.WaitingCount(); }
+  int SendRoom() override { return port_.SendRoom(); }
+  void DiscardInput() override { port_.DiscardInput(); }
+  char ReadOneChar() override { return port_.ReadOneChar(); }
+  void WriteOneChar(char c) override {
+    ++bytes;
+    port_.WriteOneChar(c);
+  }
+  void WriteText(std::string_view text) override {
+    bytes += static_cast<std::int64_t>(text.size());
+    if (text.rfind(":Sr", 0) == 0) lastGotoAt = clock_.counter();
+    port_.WriteText(text);
+  }
+  bool linkUp() const override { return port_.linkUp(); }
+  int linkGeneration() const override { return port_.linkGeneration(); }
+  std::string linkError() const override { return port_.linkError(); }
+
+  std::int64_t bytes = 0;
+  std::int64_t lastGotoAt = 0;
+
+ private:
+  MountPort& port_;
+  Clock& clock_;
+};
+
+// Notes when a new frame arrives.
+class MeteredCamera : public FrameSource {
+ public:
+  MeteredCamera(FrameSource& camera, Clock& clock) : camera_(camera), clock_(clock) {}
+  bool grab(Image& frame) override {
+    const bool fresh = camera_.grab(frame);
+    if (fresh) lastFrameAt = clock_.counter();
+    return fresh;
+  }
+  bool connected() const override { return camera_.connected(); }
+  void disconnect() override { camera_.disconnect(); }
+  std::int64_t lastFrameAt = 0;
+
+ private:
+  FrameSource& camera_;
+  Clock& clock_;
+};
+
+class PassRig {
+ public:
+  // Starts the simulation and the program up to the end of start-up, then loads the pass
+  // and ticks Track. `error` says why when it returns false.
+  bool start(const sim::SimulationSettings& settings, std::string& error) {
+    Status status = Status::Ok();
+    simulation = sim::Simulation::Start(clock, settings, status);
+    if (!simulation) {
+      error = status.message();
+      return false;
+    }
+    options.port = simulation->portPath();
+    options.paramFile = simulation->paramFile();
+    options.pathFile = simulation->pathFile();
+    line = MakeMountPort(options);
+    mount = std::make_unique<MeteredPort>(*line, clock);
+    ctx = std::make_unique<Context>(Context{state, clock, window, events, *mount, camera, options});
+    parts = std::make_unique<LinkedParts>(
+        *ctx, camera, &window,
+        [this](int, int, std::string&) {
+          auto source = std::make_unique<MeteredCamera>(simulation->sky(), clock);
+          frames = source.get();
+          return source;
+        },
+        [](FrameSource&) { return std::string(); });
+    program = std::make_unique<Program>(*ctx, window, *parts);
+    window.connectHandlers(program.get(), parts.get());
+    window.show();
+    program->FormCreate();
+    program->loadfile();
+    window.setChecked(Control::tracker, true);
+    return state.Ready && state.Mode == ModePassArmed;
+  }
+
+  // Puts the search box on the satellite and ticks Auto.
+  bool engageAuto() {
+    const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
+    if (!seen.visible) return false;
+    parts->setfield(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
+    window.setChecked(Control::Auto, true);
+    return state.AutoGuide;
+  }
+
+  // How far the satellite is from the boresight, in pixels; a large number when none is up.
+  double satelliteOffBoresight() {
+    const sim::PicturePoint p = simulation->sky().satelliteInPicture();
+    return p.visible ? std::hypot(p.x - state.RefRA, p.y - state.RefDec) : 1e9;
+  }
+
+  RealClock clock;
+  QtEventPump events{clock};
+  TrackerState state;
+  TOrvane10f window;
+  Options options;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<MountPort> line;
+  std::unique_ptr<MeteredPort> mount;
+  MeteredCamera* frames = nullptr;
+  CameraSlot camera;
+  std::unique_ptr<Context> ctx;
+  std::unique_ptr<LinkedParts> parts;
+  std::unique_ptr<Program> program;
+};
+
+}  // namespace orv
