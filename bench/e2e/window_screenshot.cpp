@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     const std::int64_t now = clock.counter();
     if (trackingSince == 0) trackingSince = now;
     if (autoSince == 0 && now - trackingSince > 3 * clock.frequency() && rig.engageAuto()) autoSince = now;
-    if (autoSince != 0 && now - autoSince > 10 * clock.frequency()) break;
+    if (autoSince != 0 && now - autoSince > 20 * clock.frequency()) break;
   }
   const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(rig.window.winId());
   if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
