@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_stats.h"
-#include "pass_rig.h"
+#include "program_rig.h"
 
 namespace orv {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 void BM_SimulatedPass(benchmark::State& bench) {
   const bool autoOn = bench.range(0) != 0;
   for (auto _ : bench) {
-    PassRig rig;
+    ProgramRig rig;
     sim::SimulationSettings settings;
     // Time for the mount to slew from its park to the pick-up point before the pass.
     settings.leadSeconds = 30;

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <iostream>
 
-#include "pass_rig.h"
+#include "program_rig.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
-  orv::PassRig rig;
+  orv::ProgramRig rig;
   orv::sim::SimulationSettings settings;
   settings.leadSeconds = 25;
   settings.minimumAltitudeDeg = 30;

@@ -52,6 +52,7 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   mount.utcOffsetHours = LocalUtcOffsetHours();
   mount.alignment = settings.alignment;
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;
+  mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;
   s.mount_ = std::make_unique<Lx200Simulator>(
       mount, settings.mountClock ? settings.mountClock : SimClock(SystemUnixSeconds));
   s.sky_ = std::make_unique<SimulatedSky>(*s.mount_, clock);

@@ -26,10 +26,11 @@ struct SimulationSettings {
   // How far the true satellite runs from its prediction.
   double alongTrackSeconds = -0.3;  // negative: the satellite runs late
   double gotoSettleSeconds = 1.6;   // the simulated mount's lag behind a moving goto
-  double crossTrackDeg = 0.004;     // Earth-central angle
-  std::string workDir;              // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
-  bool onPty = true;                // false: no line is served (the caller links in memory)
-  SimClock mountClock;              // the mount's UTC; empty: the system's
+  double gotoRateDegPerSec = 8.0;
+  double crossTrackDeg = 0.004;  // Earth-central angle
+  std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
+  bool onPty = true;             // false: no line is served (the caller links in memory)
+  SimClock mountClock;           // the mount's UTC; empty: the system's
 };
 
 class Simulation {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "app/program.h"
 #include "core/testing/fake_clock.h"
 #include "core/testing/fake_event_pump.h"
+#include "core/testing/fake_mount_port.h"
 #include "sim/session/sim_link_port.h"
 #include "sim/session/simulation.h"
 
@@ -78,8 +80,16 @@ struct ClosedLoop : ::testing::Test {
   }
 
   void runFor(double seconds) {
+    runUntil(seconds, [] { return false; });
+  }
+  template <typename Done>
+  bool runUntil(double seconds, Done done) {
     const std::int64_t until = clock.peek() + static_cast<std::int64_t>(seconds * FakeClock::kFrequency);
-    while (clock.peek() < until && program->running()) program->AppIdle();
+    while (clock.peek() < until && program->running()) {
+      if (done()) return true;
+      program->AppIdle();
+    }
+    return done();
   }
   double satelliteOffBoresight() {
     const sim::PicturePoint p = simulation->sky().satelliteInPicture();
@@ -129,6 +139,57 @@ TEST_F(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
   EXPECT_EQ(lockedFrames, frames);
   EXPECT_LT(worst, 3.0);
   EXPECT_LT(std::sqrt(squares / frames), 1.5);
+}
+
+TEST_F(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
+  program->FormCreate();
+  program->loadfile();
+  window.setChecked(Control::tracker, true);
+  ASSERT_TRUE(runUntil(120, [&] { return state.Mode == ModePassTracking; }));
+  ASSERT_TRUE(runUntil(600, [&] { return state.Mode == ModeIdle; }));
+  EXPECT_TRUE(program->running());
+  EXPECT_FALSE(window.isChecked(Control::tracker));
+  EXPECT_EQ(window.caption(Control::Progress), "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
+  EXPECT_TRUE(window.caption(Control::TrackStatus).ends_with(" % of pass"));
+}
+
+// A mount that never answers: start-up says so step by step and the program ends with
+// status 1, on the fake clock in a moment.
+TEST(SilentMount, StartUpGivesUpAndTheProgramEnds) {
+  FakeClock clock{0.5};
+  FakeEventPump events{clock};
+  TrackerState state;
+  TOrvane10f window;
+  FakeMountPort mount;
+  CameraSlot camera;
+  Options options;
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("orvane-silent-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  options.paramFile = (folder / "Param10f.txt").string();
+  options.pathFile = (folder / "satpath.txt").string();
+  Context ctx{state, clock, window, events, mount, camera, options};
+  LinkedParts parts(
+      ctx, camera, &window, [](int, int, std::string&) { return std::unique_ptr<FrameSource>(); },
+      [](FrameSource&) { return std::string(); });
+  Program program(ctx, window, parts);
+  window.connectHandlers(&program, &parts);
+
+  const std::int64_t before = clock.peek();
+  program.FormCreate();
+  const double seconds = static_cast<double>(clock.peek() - before) / FakeClock::kFrequency;
+
+  const QString log = window.messageLog()->toPlainText();
+  for (const char* said : {"Time not acknowledged", "Date not acknowledged", "No response from telescope",
+                           "TELESCOPE NOT RESPONDING"}) {
+    EXPECT_TRUE(log.contains(said)) << said;
+  }
+  EXPECT_EQ(window.caption(Control::Mount), "ALT-AZ");
+  EXPECT_FALSE(state.Ready);
+  EXPECT_FALSE(program.running());
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_GT(seconds, 30.0);  // the mount was given every chance it is owed
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The whole program against the simulation, in real time: the real window, the real
 // subsystems, the mount simulator on a pseudo-terminal and the simulated finder, with
-// meters on the mount line and the camera. Shared by the end-to-end benchmark and the
-// screenshot tool.
+// meters on the mount line and the camera. Shared by the over-the-line tests, the
+// end-to-end benchmark and the screenshot tool.
 
 #include <memory>
 #include <string>
@@ -29,10 +29,12 @@ class MeteredPort : public MountPort {
   char ReadOneChar() override { return port_.ReadOneChar(); }
   void WriteOneChar(char c) override {
     ++bytes;
+    transcript += c;
     port_.WriteOneChar(c);
   }
   void WriteText(std::string_view text) override {
     bytes += static_cast<std::int64_t>(text.size());
+    transcript += text;
     if (text.rfind(":Sr", 0) == 0) lastGotoAt = clock_.counter();
     port_.WriteText(text);
   }
@@ -42,6 +44,7 @@ class MeteredPort : public MountPort {
 
   std::int64_t bytes = 0;
   std::int64_t lastGotoAt = 0;
+  std::string transcript;  // every byte handed to the port, in order
 
  private:
   MountPort& port_;
@@ -66,11 +69,11 @@ class MeteredCamera : public FrameSource {
   Clock& clock_;
 };
 
-class PassRig {
+class ProgramRig {
  public:
-  // Starts the simulation and the program up to the end of start-up, then loads the pass
-  // and ticks Track. `error` says why when it returns false.
-  bool start(const sim::SimulationSettings& settings, std::string& error) {
+  // Starts the simulation and runs the program's start-up. `error` says why when it
+  // returns false.
+  bool startUp(const sim::SimulationSettings& settings, std::string& error) {
     Status status = Status::Ok();
     simulation = sim::Simulation::Start(clock, settings, status);
     if (!simulation) {
@@ -95,9 +98,30 @@ class PassRig {
     window.connectHandlers(program.get(), parts.get());
     window.show();
     program->FormCreate();
+    if (!state.Ready) error = "start-up did not finish: " + window.caption(Control::TrackStatus);
+    return state.Ready;
+  }
+
+  // Start-up, then the pass loaded and Track ticked.
+  bool start(const sim::SimulationSettings& settings, std::string& error) {
+    if (!startUp(settings, error)) return false;
     program->loadfile();
     window.setChecked(Control::tracker, true);
-    return state.Ready && state.Mode == ModePassArmed;
+    return state.Mode == ModePassArmed;
+  }
+
+  // Frame cycles for `seconds` of real time, or until `done` holds or the program ends.
+  template <typename Done>
+  bool runUntil(double seconds, Done done) {
+    const std::int64_t until = clock.counter() + static_cast<std::int64_t>(seconds * clock.frequency());
+    while (program->running() && clock.counter() < until) {
+      if (done()) return true;
+      program->AppIdle();
+    }
+    return done();
+  }
+  void runFor(double seconds) {
+    runUntil(seconds, [] { return false; });
   }
 
   // Puts the search box on the satellite and ticks Auto.
