@@ -8,7 +8,7 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
-#include "core/testing/no_camera.h"
+#include "core/testing/fake_world.h"
 #include "pass/pass_tables.h"
 #include "pass/pass_time.h"
 #include "pass/pass_tracker.h"
@@ -16,7 +16,7 @@
 namespace orv {
 namespace {
 
-struct FullPass {
+struct FullPass : FakeWorld {
   FullPass() {
     AllocatePassTables(state);
     state.TargetFps = 15;
@@ -34,14 +34,6 @@ struct FullPass {
     state.Mode = ModePassArmed;
     FindPassStart(ctx);
   }
-  TrackerState state;
-  FakeClock clock;
-  FakeDisplay display;
-  FakeEventPump events{clock};
-  FakeMountPort mount;
-  NoCamera camera;
-  Options options;
-  Context ctx{state, clock, display, events, mount, camera, options};
 };
 
 void BM_TrackPassStepWithinSecond(benchmark::State& bench) {

@@ -12,7 +12,7 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
-#include "core/testing/no_camera.h"
+#include "core/testing/fake_world.h"
 
 namespace orv {
 
@@ -165,15 +165,7 @@ class FakeControls : public WindowControls {
   void terminate(int exitCode) override { terminatedWith = exitCode; }
 };
 
-struct ProgramFixture {
-  TrackerState state;
-  FakeClock clock;
-  FakeDisplay display;
-  FakeEventPump events{clock};
-  FakeMountPort mount;
-  NoCamera camera;
-  Options options;
-  Context ctx{state, clock, display, events, mount, camera, options};
+struct ProgramFixture : FakeWorld {
   RecordingParts parts;
   FakeControls controls;
   Program program{ctx, controls, parts};

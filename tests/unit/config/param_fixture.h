@@ -17,7 +17,7 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
-#include "core/testing/no_camera.h"
+#include "core/testing/fake_world.h"
 
 namespace orv::testing {
 
@@ -30,7 +30,7 @@ inline void WriteWholeFile(const std::filesystem::path& path, const std::string&
   std::ofstream(path, std::ios::binary) << content;
 }
 
-class ParamFixture : public ::testing::Test {
+class ParamFixture : public ::testing::Test, public FakeWorld {
  protected:
   ParamFixture() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvane-config-XXXXXX").string();
@@ -57,14 +57,6 @@ class ParamFixture : public ::testing::Test {
 
   std::filesystem::path dir;
   std::filesystem::path paramPath;
-  TrackerState state;
-  FakeClock clock;
-  FakeDisplay display;
-  FakeEventPump events{clock};
-  FakeMountPort mount;
-  NoCamera camera;
-  Options options;
-  Context ctx{state, clock, display, events, mount, camera, options};
   int sliderChanges = 0;
 };
 

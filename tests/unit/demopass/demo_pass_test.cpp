@@ -9,7 +9,7 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
-#include "core/testing/no_camera.h"
+#include "core/testing/fake_world.h"
 #include "pass/pass_tables.h"
 #include "pass/path_file.h"
 #include "video/altaz_offset.h"
@@ -70,15 +70,11 @@ TEST(DemoPass, TheProgramReadsTheFileItWrites) {
   const std::string path = (folder / "satpath.txt").string();
   ASSERT_TRUE(WriteFileAtomically(path, FormatPathFile("DEMO SAT", records)).ok());
 
-  TrackerState state;
-  FakeClock clock;
-  FakeDisplay display;
-  FakeEventPump events(clock);
-  FakeMountPort mount;
-  NoCamera camera;
-  Options options;
-  options.pathFile = path;
-  Context ctx{state, clock, display, events, mount, camera, options};
+  FakeWorld world;
+  world.options.pathFile = path;
+  TrackerState& state = world.state;
+  FakeDisplay& display = world.display;
+  Context& ctx = world.ctx;
   AllocatePassTables(state);
   const Status loaded = LoadPathFile(ctx);
   EXPECT_TRUE(loaded.ok()) << loaded.message();

@@ -16,7 +16,7 @@
 #include "core/testing/fake_display.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
-#include "core/testing/no_camera.h"
+#include "core/testing/fake_world.h"
 #include "pass/pass_tables.h"
 #include "pass/pass_time.h"
 
@@ -30,7 +30,7 @@ struct PassRecord {
   double alt = 0;
 };
 
-class PassFixture : public ::testing::Test {
+class PassFixture : public ::testing::Test, public FakeWorld {
  protected:
   PassFixture() {
     AllocatePassTables(state);
@@ -74,14 +74,6 @@ class PassFixture : public ::testing::Test {
     SetRecords(firstSecond, records);
   }
 
-  TrackerState state;
-  FakeClock clock;
-  FakeDisplay display;
-  FakeEventPump events{clock};
-  FakeMountPort mount;
-  NoCamera camera;
-  Options options;
-  Context ctx{state, clock, display, events, mount, camera, options};
   std::filesystem::path folder;
 };
 
