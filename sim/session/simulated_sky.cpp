@@ -1,5 +1,6 @@
 #include "sim/session/simulated_sky.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv::sim {
@@ -28,7 +29,7 @@ bool Interpolate(const std::vector<PassRecord>& records, double seconds, double&
 }  // namespace
 
 SimulatedSky::SimulatedSky(Lx200Simulator& mount, Clock& clock, SyntheticCameraConfig config)
-    : mount_(mount), clock_(clock), camera_(clock, config) {}
+    : mount_(mount), clock_(clock), camera_(clock, config), pictureHeight_(config.height) {}
 
 void SimulatedSky::addSatellite(std::vector<PassRecord> truth) {
   std::lock_guard lock(mutex_);
@@ -46,7 +47,22 @@ PicturePoint SimulatedSky::satelliteInPicture() {
   aim();
   double ra = 0, dec = 0;
   if (!satelliteAt(clock_.timeOfDay() * 86400.0, ra, dec)) return {};
-  return camera_.project(SkyFrame::Equatorial, ra, dec);
+  PicturePoint point = camera_.project(SkyFrame::Equatorial, ra, dec);
+  if (mirrored()) point.y = pictureHeight_ - 1 - point.y;
+  return point;
+}
+
+bool SimulatedSky::mirrored() const {
+  return mount_.config().alignment == 'A' || mount_.config().alignment == 'L';
+}
+
+void SimulatedSky::mirrorRows(Image& frame) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(frame.stride()));
+  for (int top = 0, bottom = frame.height - 1; top < bottom; ++top, --bottom) {
+    std::copy_n(frame.row(top), row.size(), row.begin());
+    std::copy_n(frame.row(bottom), row.size(), frame.row(top));
+    std::copy_n(row.begin(), row.size(), frame.row(bottom));
+  }
 }
 
 bool SimulatedSky::grab(Image& frame) {
@@ -61,7 +77,9 @@ bool SimulatedSky::grab(Image& frame) {
     targets.push_back(satellite);
   }
   camera_.setTargets(std::move(targets));
-  return camera_.grab(frame);
+  if (!camera_.grab(frame)) return false;
+  if (mirrored()) mirrorRows(frame);
+  return true;
 }
 
 void SimulatedSky::aim() {
@@ -69,7 +87,7 @@ void SimulatedSky::aim() {
   CameraPointing view;
   view.latitudeDeg = mount_.config().latitudeDeg;
   view.siderealHours = pointing.siderealHours;
-  if (mount_.config().alignment == 'A' || mount_.config().alignment == 'L') {
+  if (mirrored()) {
     view.frame = SkyFrame::Horizontal;
     view.altDeg = pointing.altDeg;
     view.azDeg = std::fmod(pointing.azDeg + 180.0, 360.0);  // from south, as the path file counts

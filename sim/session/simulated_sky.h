@@ -34,10 +34,16 @@ class SimulatedSky : public FrameSource {
 
  private:
   void aim();  // points the camera where the mount points now
+  // An alt-azimuth finder here looks through a star diagonal: its picture is mirrored top
+  // to bottom, so that rising azimuth is to the right and rising altitude downwards, the
+  // orientation in which the program reads picture offsets as azimuth and altitude.
+  bool mirrored() const;
+  static void mirrorRows(Image& frame);
 
   Lx200Simulator& mount_;
   Clock& clock_;
   SyntheticCamera camera_;
+  int pictureHeight_;
   mutable std::mutex mutex_;
   std::vector<std::vector<PassRecord>> satellites_;
 };

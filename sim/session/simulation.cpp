@@ -88,11 +88,13 @@ Simulation::~Simulation() {
 
 Status Simulation::writeParams() const {
   // Boresight at the picture's centre, the computer's own clock (time zone 0), and gains
-  // that suit the simulated optics. The picture has north up and east to the left, so a
-  // star right of and above the boresight needs less RA and more Dec: both gains are
-  // negative. The RA gain is the smaller because its proportional term works in degrees
-  // on an hour target.
-  const std::string text = "120\r\n160\r\n0\r\n1\r\n102\r\n15\r\n320\r\n240\r\n-1\r\n-3\r\n";
+  // that suit the simulated optics. The RA gain is the smaller because its proportional
+  // term works in degrees on an hour target. On the polar mount the picture has north up
+  // and east to the left, so a star right of and above the boresight needs less RA and
+  // more Dec: both gains negative. On the alt-azimuth mount the offsets are turned into
+  // RA and Dec differences before they reach the gains: both positive.
+  const std::string gains = settings_.alignment == 'P' ? "-1\r\n-3\r\n" : "1\r\n3\r\n";
+  const std::string text = "120\r\n160\r\n0\r\n1\r\n102\r\n15\r\n320\r\n240\r\n" + gains;
   return WriteFileAtomically(paramFile(), text);
 }
 

@@ -37,7 +37,9 @@ double UnixAt(FakeClock& clock) {
   return localMidnight + clock.timeOfDay() * 86400.0;
 }
 
-struct ClosedLoop : ::testing::Test {
+// On a polar mount and on an alt-azimuth one, whose picture offsets go through the
+// conversion to RA and Dec.
+struct ClosedLoop : ::testing::TestWithParam<char> {
   FakeClock clock{0.5};
   FakeEventPump events{clock};
   TrackerState state;
@@ -56,6 +58,7 @@ struct ClosedLoop : ::testing::Test {
     std::filesystem::create_directories(folder);
     sim::SimulationSettings settings;
     settings.workDir = folder.string();
+    settings.alignment = GetParam();
     settings.onPty = false;
     settings.leadSeconds = 40;
     settings.minimumAltitudeDeg = 40;
@@ -98,10 +101,10 @@ struct ClosedLoop : ::testing::Test {
   }
 };
 
-TEST_F(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
+TEST_P(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
   program->FormCreate();
   ASSERT_TRUE(state.Ready);
-  ASSERT_EQ(state.MountType, 'P');
+  ASSERT_EQ(state.MountType, GetParam());
   program->loadfile();
   ASSERT_FALSE(state.NoPathFile);
   window.setChecked(Control::tracker, true);
@@ -141,7 +144,7 @@ TEST_F(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
   EXPECT_LT(std::sqrt(squares / frames), 1.5);
 }
 
-TEST_F(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
+TEST_P(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
   program->FormCreate();
   program->loadfile();
   window.setChecked(Control::tracker, true);
@@ -152,6 +155,9 @@ TEST_F(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
   EXPECT_EQ(window.caption(Control::Progress), "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
   EXPECT_TRUE(window.caption(Control::TrackStatus).ends_with(" % of pass"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Mounts, ClosedLoop, ::testing::Values('P', 'A'),
+                         [](const auto& info) { return info.param == 'P' ? "Polar" : "AltAz"; });
 
 // A mount that never answers: start-up says so step by step and the program ends with
 // status 1, on the fake clock in a moment.
