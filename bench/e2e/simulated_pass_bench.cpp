@@ -1,5 +1,5 @@
 // A whole simulated pass, headless and in real time, once with Auto off and once with
-// Auto on (the satellite picked and Auto ticked a second into the pass). Prints one row a
+// Auto on (the satellite picked and Auto ticked three seconds into the pass). Prints one row a
 // run: frame rate and deadline error, processor share and peak memory, serial bytes a
 // second, the delay from a frame to its goto, and how far the satellite stays from the
 // boresight.
@@ -64,7 +64,7 @@ void BM_SimulatedPass(benchmark::State& bench) {
       if (rig.frames && rig.mount->lastGotoAt != gotoBefore && rig.frames->lastFrameAt >= start)
         gotoDelayMicros.push_back(static_cast<double>(rig.mount->lastGotoAt - rig.frames->lastFrameAt) * 1e6 /
                                   clock.frequency());
-      if (autoOn && autoAt == 0 && clock.counter() - trackStart > clock.frequency() && rig.engageAuto())
+      if (autoOn && autoAt == 0 && clock.counter() - trackStart > 3 * clock.frequency() && rig.engageAuto())
         autoAt = clock.counter();
       // With Auto on, count from the lock (five seconds after Auto); without, the whole pass.
       if (!autoOn || (autoAt != 0 && clock.counter() - autoAt > 5 * clock.frequency()))
