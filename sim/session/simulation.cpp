@@ -55,7 +55,10 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;
   s.mount_ = std::make_unique<Lx200Simulator>(
       mount, settings.mountClock ? settings.mountClock : SimClock(SystemUnixSeconds));
-  s.sky_ = std::make_unique<SimulatedSky>(*s.mount_, clock);
+  // A webcam's 30 frames a second: every frame cycle finds a fresh picture.
+  SyntheticCameraConfig camera;
+  camera.framePeriodSeconds = 1.0 / 30.0;
+  s.sky_ = std::make_unique<SimulatedSky>(*s.mount_, clock, camera);
 
   if (settings.onPty) {
     ServerOptions line;
