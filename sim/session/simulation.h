@@ -25,9 +25,9 @@ struct SimulationSettings {
   double minimumAltitudeDeg = 15.0;  // where a pass begins and ends
   // How far the true satellite runs from its prediction.
   double alongTrackSeconds = 0.1;  // positive: the satellite runs early
-  double gotoSettleSeconds = 1.6;  // the simulated mount's lag behind a moving goto
+  double gotoSettleSeconds = 1.9;  // the simulated mount's lag behind a moving goto
   double gotoRateDegPerSec = 8.0;
-  double crossTrackDeg = 0.01;  // Earth-central angle
+  double crossTrackDeg = 0.012;  // Earth-central angle
   std::string workDir;          // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
   bool onPty = true;            // false: no line is served (the caller links in memory)
   SimClock mountClock;          // the mount's UTC; empty: the system's
