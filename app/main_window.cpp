@@ -253,6 +253,8 @@ void TOrvane10f::buildControls() {
   messageLog_->setObjectName("MessageLog");
   messageLog_->setGeometry(8, 424, 723, 84);
   messageLog_->setReadOnly(true);
+  // A night's worth of lines; older ones give way so a long session cannot fill memory.
+  messageLog_->setMaximumBlockCount(5000);
   messageLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
   messageLog_->setFocusPolicy(Qt::ClickFocus);
   messageLog_->setFont(PixelFont("DejaVu Sans Mono", 10));
