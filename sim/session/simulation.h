@@ -28,9 +28,9 @@ struct SimulationSettings {
   double gotoSettleSeconds = 1.9;  // the simulated mount's lag behind a moving goto
   double gotoRateDegPerSec = 8.0;
   double crossTrackDeg = 0.012;  // Earth-central angle
-  std::string workDir;          // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
-  bool onPty = true;            // false: no line is served (the caller links in memory)
-  SimClock mountClock;          // the mount's UTC; empty: the system's
+  std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
+  bool onPty = true;             // false: no line is served (the caller links in memory)
+  SimClock mountClock;           // the mount's UTC; empty: the system's
 };
 
 class Simulation {
