@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -18,6 +20,10 @@
 #include "video/gst/gst_frame_source.h"
 
 namespace {
+
+// Ctrl-C or a terminate request: quit as the q key does, so the mount is stopped too.
+std::atomic<bool> stopRequestedBySignal{false};
+extern "C" void RequestStop(int) { stopRequestedBySignal = true; }
 
 std::unique_ptr<orv::FrameSource> OpenGstCamera(const std::string& pipeline, int width, int height,
                                                 std::string& error) {
@@ -91,11 +97,17 @@ int main(int argc, char** argv) {
   orv::QuitKeyFilter quitKey(window, program);
   application.installEventFilter(&quitKey);
 
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
   window.show();
   if (simulation)
     for (const std::string& hint : simulation->hints()) window.log(hint);
   program.FormCreate();
   while (program.running()) {
+    if (stopRequestedBySignal) {
+      program.QuitProgram();
+      break;
+    }
     if (program.idleInstalled()) {
       program.AppIdle();
       if (simulation && simulation->keepPassAhead(state.Mode == orv::ModeIdle)) {
