@@ -453,9 +453,4 @@ void TOrvane10f::selectRadioItem(int item) {
 
 int TOrvane10f::radioItem() const { return radioGroup_->checkedId(); }
 
-void TOrvane10f::terminate(int exitCode) {
-  terminated_ = true;
-  exitCode_ = exitCode;
-}
-
 }  // namespace orv

@@ -62,12 +62,9 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   bool isChecked(Control box) const override;
   void selectRadioItem(int item) override;
   int radioItem() const override;
-  void terminate(int exitCode) override;
 
   QWidget* control(Control control) const;
   QPlainTextEdit* messageLog() const { return messageLog_; }
-  bool terminated() const { return terminated_; }
-  int exitCode() const { return exitCode_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -91,8 +88,6 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   Program* program_ = nullptr;
   Parts* parts_ = nullptr;
   std::string lastStatus_;
-  bool terminated_ = false;
-  int exitCode_ = 0;
 };
 
 }  // namespace orv

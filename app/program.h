@@ -42,7 +42,8 @@ class Program {
   bool idleInstalled() const { return idleInstalled_; }
   bool running() const { return running_; }
   int exitCode() const { return exitCode_; }
-  // Called when the top-level loop has ended for any reason (window closed, quit).
+  // Ends the top-level loop once the handler or cycle now running has returned; the first
+  // exit code given is the one kept.
   void stop(int exitCode);
 
  private:

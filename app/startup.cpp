@@ -91,7 +91,6 @@ void Program::FormCreate() {
     ctx_.display.log("The mount gave no position; the program ends. Check the cable and the mount's power.");
     s_.Quitting = true;
     stop(1);
-    controls_.terminate(1);
     return;
   }
   if (StartupInterrupted()) return;
@@ -114,7 +113,6 @@ void Program::QuitProgram() {
   parts_.SendQuitCommands();
   parts_.DisconnectCamera();
   stop(0);
-  controls_.terminate(0);
 }
 
 void Program::Cleanup() {

@@ -14,8 +14,6 @@ class WindowControls {
   virtual bool isChecked(Control box) const = 0;
   virtual void selectRadioItem(int item) = 0;
   virtual int radioItem() const = 0;  // -1 while none is selected
-  // Ends the top-level loop once the handler or cycle now running has returned.
-  virtual void terminate(int exitCode) = 0;
 };
 
 }  // namespace orv

@@ -183,7 +183,7 @@ TEST(Stop, QuitsWhenIdleAndReturnsToIdleOtherwise) {
   f.program.FrameTick();
   EXPECT_TRUE(f.parts.called("SendQuitCommands"));
   EXPECT_FALSE(f.program.running());
-  EXPECT_EQ(f.controls.terminatedWith, 0);
+  EXPECT_EQ(f.program.exitCode(), 0);
 }
 
 TEST(Stop, DuringHomingThatArrivesShowsHomeAndDoesNotQuit) {

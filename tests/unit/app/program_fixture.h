@@ -130,7 +130,6 @@ class FakeControls : public WindowControls {
   RecordingParts* parts = nullptr;
   std::map<Control, bool> boxes;
   int radio = -1;
-  int terminatedWith = -1;
 
   void setChecked(Control box, bool checked) override {
     if (boxes[box] == checked) return;
@@ -162,7 +161,6 @@ class FakeControls : public WindowControls {
     parts->RadioGroup1Click(item);
   }
   int radioItem() const override { return radio; }
-  void terminate(int exitCode) override { terminatedWith = exitCode; }
 };
 
 struct ProgramFixture : FakeWorld {

@@ -80,7 +80,6 @@ TEST(StartUp, ASilentMountEndsTheProgramWithStatusOne) {
   EXPECT_FALSE(f.state.Ready);
   EXPECT_FALSE(f.program.running());
   EXPECT_EQ(f.program.exitCode(), 1);
-  EXPECT_EQ(f.controls.terminatedWith, 1);
   EXPECT_FALSE(f.parts.called("SendCommand :FS#"));
   EXPECT_FALSE(f.parts.called("SendQuitCommands"));
 }
