@@ -1,5 +1,5 @@
 #pragma once
-// The window's check boxes, radio group and application object, as the program's logic
+// The window's check boxes and radio group, as the program's logic
 // drives them. Setting a box or the radio group from here runs its handler when the value
 // really changes, exactly as an operator's click does.
 
