@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <vector>
 
@@ -68,12 +67,3 @@ BENCHMARK(BM_FramePacing)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace orv
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

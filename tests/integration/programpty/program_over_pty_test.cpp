@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <regex>
 
 #include "mount/coord_text.h"
@@ -112,10 +111,3 @@ TEST_F(OverThePty, APassIsAwaitedFollowedFrameByFrameAndStopped) {
 
 }  // namespace
 }  // namespace orv
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -231,11 +231,3 @@ TEST_F(WindowFixture, MountBytesShowUnchanged) {
 
 }  // namespace
 }  // namespace orv
-
-int main(int argc, char** argv) {
-  // Headless always, also when the build lists the tests.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
