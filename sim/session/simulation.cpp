@@ -49,7 +49,7 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   SimConfig mount;
   mount.latitudeDeg = settings.latitudeDeg;
   mount.longitudeEastDeg = settings.longitudeEastDeg;
-  mount.utcOffsetHours = LocalUtcOffsetHours();
+  mount.utcOffsetHours = settings.utcOffsetHours.value_or(LocalUtcOffsetHours());
   mount.alignment = settings.alignment;
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;
   mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;

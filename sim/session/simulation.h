@@ -5,6 +5,7 @@
 // simulation's own, so the operator's own files are never read or touched.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct SimulationSettings {
   std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
   bool onPty = true;             // false: no line is served (the caller links in memory)
   SimClock mountClock;           // the mount's UTC; empty: the system's
+  // Local time = UTC + this on the mount's clock; empty: the computer's zone, now.
+  std::optional<double> utcOffsetHours;
 };
 
 class Simulation {

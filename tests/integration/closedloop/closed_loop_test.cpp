@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 
 #include "app/camera_slot.h"
@@ -24,17 +23,10 @@
 namespace orv {
 namespace {
 
-// UTC of the fake clock's moments, so that the simulated mount's own clock agrees with the
-// local time the program sends it.
-double UnixAt(FakeClock& clock) {
-  std::tm midnight{};
-  midnight.tm_year = 2026 - 1900;
-  midnight.tm_mon = 11;
-  midnight.tm_mday = 22;
-  midnight.tm_isdst = -1;
-  const double localMidnight = static_cast<double>(std::mktime(&midnight));
-  return localMidnight + clock.timeOfDay() * 86400.0;
-}
+// The fake clock's local time is UTC on the simulated mount too, whatever zone the computer
+// is in, so the sky of the test is the same everywhere: 2026-12-22 at the clock's time of day.
+constexpr double kUnixDecember22 = 1'797'897'600.0;
+double UnixAt(FakeClock& clock) { return kUnixDecember22 + clock.timeOfDay() * 86400.0; }
 
 // On a polar mount and on an alt-azimuth one, whose picture offsets go through the
 // conversion to RA and Dec.
@@ -62,6 +54,7 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
     settings.leadSeconds = 40;
     settings.minimumAltitudeDeg = 40;
     settings.mountClock = [this] { return UnixAt(clock); };
+    settings.utcOffsetHours = 0.0;
     Status status = Status::Ok();
     simulation = sim::Simulation::Start(clock, settings, status);
     ASSERT_TRUE(simulation) << status.message();

@@ -8,6 +8,8 @@
 
 #include "mount/coord_text.h"
 #include "program_rig.h"
+#include "sim/lx200/sky_math.h"
+#include "sim/lx200/star_catalogue.h"
 
 namespace orv {
 namespace {
@@ -24,6 +26,21 @@ struct OverThePty : ::testing::Test {
     ASSERT_TRUE(rig.startUp(settings, error)) << error;
   }
   const std::string& sent() const { return rig.mount->transcript; }
+  // The catalogue star highest in the simulated mount's sky now: any fixed star is below the
+  // horizon for hours of every sidereal day.
+  int highestStar() {
+    const double lst = rig.simulation->mount().current().siderealHours;
+    int best = 0;
+    double bestAlt = -90;
+    for (int number = 1; const auto star = sim::FindStar(number); ++number) {
+      const double alt = sim::ToHorizontal(lst - star->raHours, star->decDeg, settings.latitudeDeg).altDeg;
+      if (alt > bestAlt) {
+        best = number;
+        bestAlt = alt;
+      }
+    }
+    return best;
+  }
   std::size_t count(const std::string& what) const {
     std::size_t n = 0;
     for (std::size_t at = sent().find(what); at != std::string::npos; at = sent().find(what, at + 1)) ++n;
@@ -59,10 +76,11 @@ TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
   // The home target: the sidereal time as the mount gave it (its "#" kept) on the equator.
   EXPECT_TRUE(std::regex_search(sent(), std::regex(":GS#:Sr \\d\\d:\\d\\d:\\d\\d##:Sd \\+00d00m00s#:MS#")));
 
-  rig.window.setText(Control::PickStar, " 3 ");
+  const std::string star = std::to_string(highestStar());
+  rig.window.setText(Control::PickStar, " " + star + " ");
   rig.parts->SeekStar('\r');
   EXPECT_EQ(rig.state.Mode, ModeStarGoto);
-  EXPECT_TRUE(std::regex_search(sent(), std::regex(":LS 3#:Gr#:Gd#:MS#$")));
+  EXPECT_TRUE(std::regex_search(sent(), std::regex(":LS " + star + "#:Gr#:Gd#:MS#$")));
   ASSERT_TRUE(rig.runUntil(20, [&] { return rig.state.Mode == ModeIdle; }));
   EXPECT_TRUE(rig.state.SyncArmed);
 
