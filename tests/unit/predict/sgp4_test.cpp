@@ -46,6 +46,33 @@ TEST(Sgp4, RefusesElementsTheTheoryCannotPropagate) {
   }
 }
 
+// The reference output dates its states; those dates, read back, are the times it propagated to.
+TEST(Sgp4, MinutesSinceEpochCountsFromTheEpochInUtc) {
+  struct Dated {
+    const char* line1;
+    double jd0h;  // 0h UTC of the printed date
+    int hour, minute;
+    double second;
+    double minutes;
+  };
+  const Dated cases[] = {
+      {"1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753", 2451723.5, 0, 50, 19.733571,
+       360},
+      {"1 23333U 94071A   94305.49999999 -.00172956  26967-3  10000-3 0    15", 2449658.5, 5, 59, 59.999155,
+       1080},
+      {"1 04632U 70093B   04031.91070959 -.00000084  00000-0  10000-3 0  9955", 2453032.5, 7, 27, 25.308584,
+       -5184},
+  };
+  const std::string line2 = "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667";
+  for (const Dated& c : cases) {
+    Elements e;
+    const std::string number(c.line1 + 2, 5);
+    ASSERT_TRUE(ParseTleLines(c.line1, line2.substr(0, 2) + number + line2.substr(7), e).ok()) << c.line1;
+    const double fraction = (c.hour * 3600 + c.minute * 60 + c.second) / 86400;
+    EXPECT_NEAR(MinutesSinceEpoch(e, c.jd0h, fraction), c.minutes, 1e-6) << c.line1;
+  }
+}
+
 TEST(Sgp4, ATimeThatIsNotANumberIsAReasonNotAPosition) {
   Sgp4 sgp4;
   ASSERT_TRUE(Sgp4::Create(Vanguard(), sgp4).ok());
