@@ -163,7 +163,7 @@ TleCatalogue ReadTleText(std::string_view text, std::string_view fileName) {
   }
   const std::vector<Line> lines = SplitLines(text);
   if (lines.empty()) {
-    reader.Problem(0, "the file is empty: it holds no element sets");
+    reader.Problem(1, "the file is empty: it holds no element sets");
     return out;
   }
   reader.Read(lines);
