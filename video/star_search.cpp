@@ -123,13 +123,14 @@ void MeasureTrackingError(TrackerState& state) {
   }
   // The offset is turned at the current pass record's position; without a loaded record
   // there is no position to turn it at, and no correction is better than a wrong one.
+  // The tables are numbered from 1, as the loader fills them.
   const std::size_t index = state.PassIndex;
-  if (index < 1 || index > state.PassAz.size() || index > state.PassAlt.size()) {
+  if (index < 1 || index > state.PassCount || index >= state.PassAz.size() || index >= state.PassAlt.size()) {
     state.ErrRA = state.ErrDec = 0.0;
     return;
   }
-  AltAzOffsetToEquatorial(state.PassAz[index - 1], state.PassAlt[index - 1], ex, ey, state.ErrRA,
-                          state.ErrDec, state.Latitude);
+  AltAzOffsetToEquatorial(state.PassAz[index], state.PassAlt[index], ex, ey, state.ErrRA, state.ErrDec,
+                          state.Latitude);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pass/pass_tables.h"
+#include "pass/path_file.h"
 #include "video/capture.h"
 #include "video_fixture.h"
 
@@ -243,6 +245,18 @@ struct ErrorCase {
 
 std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.name; }
 
+// The pass tables as the path file's loader fills them: numbered from 1, with entry 0
+// never holding a record.
+void LoadRecords(TrackerState& state, const std::vector<std::string>& lines) {
+  AllocatePassTables(state);
+  state.PassIndex = 1;
+  for (const std::string& line : lines) {
+    state.PathLine = line;
+    ASSERT_TRUE(ParsePathRecord(state).ok()) << line;
+    ++state.PassIndex;
+  }
+}
+
 class TrackingError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(TrackingError, IsTheStarsOffsetFromTheBoresight) {
@@ -252,8 +266,9 @@ TEST_P(TrackingError, IsTheStarsOffsetFromTheBoresight) {
   rig.state.MountType = c.mountType;
   rig.state.AutoGuide = c.autoGuide;
   rig.state.Latitude = 40.0;
-  rig.state.PassAz = {0.0};
-  rig.state.PassAlt = {30.0};
+  LoadRecords(rig.state, {"06/21/05|20:15:30|000.00000|+30.00000|17.04583|+41.12500",
+                          "06/21/05|20:15:31|100.00000|+60.00000|17.04600|+41.12600"});
+  rig.state.PassCount = 1;  // the second record is past the end, as after a shorter reload
   rig.state.PassIndex = static_cast<std::uint16_t>(c.passIndex);
   rig.state.ErrRA = rig.state.ErrDec = 99.0;
   if (c.starX >= 0) {
@@ -284,8 +299,7 @@ TEST(TrackingErrorScale, NoFiniteScaleGivesNoCorrection) {
     CaptureSetup(rig.ctx);
     rig.state.MountType = mountType;
     rig.state.AutoGuide = true;
-    rig.state.PassAz = {0.0};
-    rig.state.PassAlt = {30.0};
+    LoadRecords(rig.state, {"06/21/05|20:15:30|000.00000|+30.00000|17.04583|+41.12500"});
     rig.state.PassIndex = 1;
     rig.state.PixelScale = 2.0 / 0.0;  // from a frame height of 0
     Paint(rig.state.FrameBitmap, 172, 114, 230);
