@@ -58,7 +58,8 @@ struct TrackerState {
 
   // Video and star search
   std::uintptr_t CaptureWindow = 0;  // nonzero once a camera source is open
-  Image FrameBitmap;
+  Image FrameBitmap;                 // the camera's picture, searched as it came
+  Image ShownBitmap;                 // the same with the marks drawn on it, as the window shows it
   Image BoxBitmap;
   std::vector<std::uint8_t*> BoxRows;
   std::int32_t BoxSize = 0, BoxHalf = 0;

@@ -21,11 +21,12 @@ std::int32_t ToInt32(std::int64_t value) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-// The box origin within 1 .. pixels - BoxSize - 2. The lower limit is tested first: in a
-// frame too small for the box, whose upper limit lies below 1, the origin goes there.
+// The box origin within 0 .. pixels - (BoxSize - 1), so that the searched block reaches
+// every column and row of the frame. The lower limit is tested first: in a frame too
+// small for the box, whose upper limit lies below 0, the origin goes there.
 std::int32_t ClampOrigin(std::int32_t origin, std::int32_t pixels, std::int32_t boxSize) {
-  if (origin < 1) return 1;
-  const std::int64_t upper = static_cast<std::int64_t>(pixels) - boxSize - 2;
+  if (origin < 0) return 0;
+  const std::int64_t upper = static_cast<std::int64_t>(pixels) - (boxSize - 1);
   if (origin > upper) return ToInt32(upper);
   return origin;
 }
@@ -146,10 +147,14 @@ void AnalyseFrame(Context& ctx) {
   if (!BoxImageReady(state)) MakeBoxImage(state);
 
   PlaceBox(state);
-  DrawMarks(state);
+  // The marks go on the copy that is shown, never on the picture that is searched, so the
+  // search sees only what the camera saw. The box mark shows where the box was placed,
+  // before it is kept inside the frame.
+  state.ShownBitmap = state.FrameBitmap;
+  DrawMarks(state, state.ShownBitmap);
   ClampBox(state);
   CopyBox(state);
-  ctx.display.showFrame(state.FrameBitmap);
+  ctx.display.showFrame(state.ShownBitmap);
 
   const double average = std::max(FindPeak(state), 10.0);
   const double ratio = state.PeakValue / average;

@@ -158,16 +158,64 @@ TEST(StarSearch, LockedStarNearTheLeftEdgeDrawsTheBoxThereAndSearchesInside) {
   setfield(rig.ctx, 5, 120);
   Paint(rig.state.FrameBitmap, 5, 120, 150);
   AnalyseFrame(rig.ctx);
-  // The mark goes where the box was placed, column -6, before it is clamped to column 1:
+  // The mark goes where the box was placed, column -6, before it is clamped to column 0:
   // its right edge is column -6 + 24.
   const Image& shown = rig.display.lastFrame;
   EXPECT_EQ(Red(shown, 18, 120), 200);
   EXPECT_EQ(Red(shown, 19, 120), 0);
-  EXPECT_EQ(rig.state.BoxLeft, 1);
+  EXPECT_EQ(rig.state.BoxLeft, 0);
   EXPECT_EQ(rig.state.BoxTop, 109);
-  // The mark lies inside the block that was searched, and outshines the star.
-  EXPECT_EQ(rig.state.PeakValue, 200);
-  EXPECT_EQ(rig.state.StarX, 18);
+  // The mark is only on the picture shown: the search finds the fainter star.
+  EXPECT_EQ(rig.state.PeakValue, 150);
+  EXPECT_EQ(rig.state.StarX, 5);
+}
+
+// A star fainter than the box mark, anywhere in the frame, its edges and the boresight
+// mark's outline included, is found at its pixel.
+struct PlaceCase {
+  int x, y;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlaceCase& c) { return os << "star " << c.x << "," << c.y; }
+
+class StarAnywhere : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(StarAnywhere, IsFoundWhereTheCameraSawIt) {
+  const PlaceCase& c = GetParam();
+  VideoRig rig;  // 320 x 240, boresight mark on columns 155..164, rows 116..123
+  CaptureSetup(rig.ctx);
+  Paint(rig.state.FrameBitmap, c.x, c.y, 150);
+  setfield(rig.ctx, c.x, c.y);
+  for (int frame = 0; frame < 3; ++frame) {
+    AnalyseFrame(rig.ctx);
+    ASSERT_TRUE(rig.state.StarLocked) << frame;
+    EXPECT_EQ(rig.state.PeakValue, 150) << frame;
+    EXPECT_EQ(rig.state.StarX, c.x) << frame;
+    EXPECT_EQ(rig.state.StarY, c.y) << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StarAnywhere,
+                         ::testing::Values(PlaceCase{0, 120}, PlaceCase{319, 120}, PlaceCase{317, 60},
+                                           PlaceCase{160, 0}, PlaceCase{160, 239}, PlaceCase{0, 0},
+                                           PlaceCase{319, 239}, PlaceCase{5, 120}, PlaceCase{155, 120},
+                                           PlaceCase{164, 123}, PlaceCase{100, 100}));
+
+TEST(StarSearch, TheSearchedPictureKeepsNoMarks) {
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  Paint(rig.state.FrameBitmap, 60, 70, 90);
+  const Image picture = rig.state.FrameBitmap;
+  setfield(rig.ctx, 60, 70);
+  AnalyseFrame(rig.ctx);
+  // No new frame came; the box moves with a click and the same picture is searched again.
+  setfield(rig.ctx, 200, 150);
+  AnalyseFrame(rig.ctx);
+  EXPECT_EQ(rig.state.FrameBitmap.pixels, picture.pixels);
+  const Image& shown = rig.display.lastFrame;
+  EXPECT_EQ(Red(shown, 200 - 12, 150), 200);  // the box mark where the box is now
+  EXPECT_EQ(Red(shown, 60 - 12, 70), 0);      // and none where it was
+  EXPECT_EQ(Red(shown, 60, 70), 90);
 }
 
 struct ClampCase {
@@ -194,13 +242,13 @@ TEST_P(ClampBoxLimits, KeepsTheBoxInsideTheCurrentFrameSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ClampBoxLimits,
-                         ::testing::Values(ClampCase{0, 0, 320, 240, 1, 1}, ClampCase{-6, 5, 320, 240, 1, 5},
+                         ::testing::Values(ClampCase{0, 0, 320, 240, 0, 0}, ClampCase{-6, 5, 320, 240, 0, 5},
                                            ClampCase{1, 1, 320, 240, 1, 1},
-                                           ClampCase{293, 213, 320, 240, 293, 213},
-                                           ClampCase{294, 214, 320, 240, 293, 213},
-                                           ClampCase{INT_MAX, INT_MIN, 320, 240, 293, 1},
+                                           ClampCase{296, 216, 320, 240, 296, 216},
+                                           ClampCase{297, 217, 320, 240, 296, 216},
+                                           ClampCase{INT_MAX, INT_MIN, 320, 240, 296, 0},
                                            // Edited parameters count at once.
-                                           ClampCase{700, 500, 640, 480, 613, 453}));
+                                           ClampCase{700, 500, 640, 480, 616, 456}));
 
 struct ClickCase {
   int x, y;
@@ -230,8 +278,8 @@ TEST(PickStarBox, ClickInTheCornerPutsTheNextBoxAtTheFirstPixel) {
   CaptureSetup(rig.ctx);
   setfield(rig.ctx, 0, 0);
   AnalyseFrame(rig.ctx);
-  EXPECT_EQ(rig.state.BoxLeft, 1);
-  EXPECT_EQ(rig.state.BoxTop, 1);
+  EXPECT_EQ(rig.state.BoxLeft, 0);
+  EXPECT_EQ(rig.state.BoxTop, 0);
 }
 
 struct ErrorCase {
