@@ -189,6 +189,10 @@ void setfield(Context& ctx, int x, int y) {
   state.StarX = x;
   state.StarY = y;
   state.StarLocked = true;
+  // The correction's sums belong to the object followed until now; left in place they
+  // would push the mount away from the newly picked one for as long as they take to undo.
+  state.DecErrSum = 0;
+  state.RAErrSum = 0;
 }
 
 }  // namespace orv

@@ -273,6 +273,16 @@ INSTANTIATE_TEST_SUITE_P(Clicks, PickStar,
                                            ClickCase{-5, 120, 1, 120}, ClickCase{160, 120, 160, 120},
                                            ClickCase{319, 239, 319, 239}, ClickCase{320, 240, 319, 239}));
 
+TEST(PickStar, ClickClearsTheCorrectionsSums) {
+  VideoRig rig;
+  rig.state.AutoGuide = true;
+  rig.state.DecErrSum = 0.4;  // built up on the object followed before
+  rig.state.RAErrSum = -0.03;
+  setfield(rig.ctx, 160, 120);
+  EXPECT_EQ(rig.state.DecErrSum, 0.0);
+  EXPECT_EQ(rig.state.RAErrSum, 0.0);
+}
+
 TEST(PickStarBox, ClickInTheCornerPutsTheNextBoxAtTheFirstPixel) {
   VideoRig rig;
   CaptureSetup(rig.ctx);
