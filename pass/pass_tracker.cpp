@@ -43,24 +43,31 @@ int FocalLengthMm(const TrackerState& state) { return std::max(1, state.FocalLen
 void FindPassStart(Context& ctx) {
   TrackerState& s = ctx.state;
   s.PassIndex = 1;
-  s.PassStart = PassRecordTime(s, 1);
   s.FrameIndex = 0;
   const int count = s.PassCount;
   // A start needs the record five ahead and one more, so a path of fewer than seven
   // records has none. The search passes over a record while its RA falls and its Dec
   // does not rise five records later; it moves on by one record each time, so it ends.
+  // A pass that moves that way throughout (a retrograde satellite, or a pass loaded after
+  // its Dec peak) has nothing to pass over: it is picked up at its first record.
   if (count >= LookAhead + 2) {
     for (;;) {
       const int i = s.PassIndex;
-      s.ObjRAHours = s.PassRA[i];
-      s.ObjDecDeg = s.PassDec[i];
       const double dRA = ShortRADifference(s.PassRA[i + LookAhead] - s.PassRA[i], true);
       const double dDec = s.PassDec[i + LookAhead] - s.PassDec[i];
       if (!(dRA < 0 && dDec <= 0)) break;
+      if (i + 1 >= count - LookAhead) {
+        s.PassIndex = 1;
+        break;
+      }
       s.PassIndex = static_cast<std::uint16_t>(i + 1);
-      if (s.PassIndex >= count - LookAhead) break;
     }
+    s.ObjRAHours = s.PassRA[s.PassIndex];
+    s.ObjDecDeg = s.PassDec[s.PassIndex];
   }
+  // The wait ends at the time of the record picked up, so that the pass is flown from
+  // there on the clock and not as many seconds ahead as records were passed over.
+  s.PassStart = PassRecordTime(s, s.PassIndex);
   if (s.PassIndex < count - LookAhead) {
     s.ObjRA = FormatRA(s.ObjRAHours);
     s.ObjDec = FormatDec(s.ObjDecDeg);
@@ -85,23 +92,28 @@ bool PassStarted(Context& ctx) {
 
 void AdvancePassSegment(Context& ctx) {
   TrackerState& s = ctx.state;
+  // The last record that can begin a segment's record pair, one record beyond it.
   const int last = s.PassCount - 3;
-  int i = s.PassIndex;
-  if (i < last) {
-    PassTimeline next(s, i + 1);
-    while (i < last && next.time() < PlaceClock(ctx.clock.timeOfDay(), s.PassStart)) {
+  // The current record is the first candidate: it may not be past yet, and then the
+  // segment stays where it is however many steps run within one second. After a stall
+  // the scan moves on over every record that went past meanwhile.
+  int i = std::max<int>(s.PassIndex, 1);
+  if (i <= last) {
+    PassTimeline record(s, i);
+    const double now = PlaceClock(ctx.clock.timeOfDay(), PassRecordTime(s, 1));
+    while (i <= last && record.time() < now) {
       ++i;
-      next.next();
+      record.next();
     }
   }
-  if (i >= last) {
+  if (i > last) {
     s.StopRequested = true;
   } else {
-    s.SegRA0 = s.PassRA[i + 2];
-    s.SegDec0 = s.PassDec[i + 2];
-    s.SegRA1 = s.PassRA[i + 3];
-    s.SegDec1 = s.PassDec[i + 3];
-    s.PassIndex = static_cast<std::uint16_t>(i + 1);
+    s.SegRA0 = s.PassRA[i + 1];
+    s.SegDec0 = s.PassDec[i + 1];
+    s.SegRA1 = s.PassRA[i + 2];
+    s.SegDec1 = s.PassDec[i + 2];
+    s.PassIndex = static_cast<std::uint16_t>(i);
   }
   const int fps = FramesPerSecond(s);
   s.DecStep = (s.SegDec1 - s.SegDec0) / fps;
@@ -136,6 +148,9 @@ bool TrackPassStep(Context& ctx) {
     AdvancePassSegment(ctx);
     const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
     ShowStatus(ctx.display, "  " + std::to_string(static_cast<long>(percent)) + " % of pass");
+    // With the records used up this frame's goto is the pass's last: it holds the target
+    // the mount was last sent rather than going back to the start of the last segment.
+    if (s.StopRequested) return true;
   }
 
   const double decTarget = s.FrameIndex * s.DecStep + s.SegDec0 + decCorrection + s.NudgeDec / 60.0;
