@@ -66,8 +66,13 @@ struct TrackerState {
   std::int32_t BoxLeft = 0, BoxTop = 0;
   Rect BoxSourceRect;
   std::int32_t PeakCol = 0, PeakRow = 0, PeakValue = 0;
-  double StarX = 0, StarY = 0;
+  double StarX = 0, StarY = 0;  // the centre of the star's light, between pixels
   bool StarLocked = false;
+  // True once a frame has found the star: from then on it is looked for only near where it
+  // was last seen, until the operator picks another.
+  bool StarFollowed = false;
+  std::vector<std::uint8_t> BlobSeen;  // the centroid's scratch, one entry a box pixel
+  std::vector<std::int32_t> BlobQueue;
   double MinRatio = 0;
   double ErrRA = 0, ErrDec = 0;
   double PixelScale = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -93,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A locked star is followed from frame to frame to its exact pixel, wherever in the box it
-// moved, and lost once it leaves the box.
+// A locked star is followed from frame to frame to its exact pixel as far as it can move
+// in one frame; a star seen farther away is not it, and the lock is lost where it was.
 struct MoveCase {
   int dx, dy;
   bool followed;
@@ -122,20 +124,132 @@ TEST_P(Following, TracksTheStarToItsPixel) {
   rig.state.FrameBitmap = moved;
   AnalyseFrame(rig.ctx);
   EXPECT_EQ(rig.state.StarLocked, c.followed);
-  if (c.followed) {
-    EXPECT_EQ(rig.state.StarX, 150 + c.dx);
-    EXPECT_EQ(rig.state.StarY, 100 + c.dy);
-  }
+  EXPECT_EQ(rig.state.StarX, c.followed ? 150 + c.dx : 150);
+  EXPECT_EQ(rig.state.StarY, c.followed ? 100 + c.dy : 100);
   // The box searched around the last star, locked or not.
   EXPECT_EQ(rig.state.BoxLeft, 150 - 11);
   EXPECT_EQ(rig.state.BoxTop, 100 - 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, Following,
-                         ::testing::Values(MoveCase{0, 0, true}, MoveCase{3, -2, true},
-                                           MoveCase{-11, -11, true}, MoveCase{12, 12, true},
-                                           MoveCase{1, 12, true}, MoveCase{13, 0, false},
-                                           MoveCase{0, -12, false}));
+                         ::testing::Values(MoveCase{0, 0, true}, MoveCase{3, -2, true}, MoveCase{-3, 3, true},
+                                           MoveCase{4, 0, false}, MoveCase{0, -4, false},
+                                           MoveCase{-11, -11, false}, MoveCase{12, 12, false},
+                                           MoveCase{1, 12, false}, MoveCase{13, 0, false}));
+
+// Frames of a followed satellite that drifts one pixel a frame to the right, with a
+// brighter field star beside its path from the second frame on; from `goneFrom` on the
+// satellite is not in the picture, and from `backFrom` on it is again.
+struct FieldStarCase {
+  const char* name;
+  int starDx, starDy;  // the field star, from the satellite's first position
+  int goneFrom, backFrom;
+  std::vector<bool> locked;  // frame by frame
+};
+
+std::ostream& operator<<(std::ostream& os, const FieldStarCase& c) { return os << c.name; }
+
+class FieldStar : public ::testing::TestWithParam<FieldStarCase> {};
+
+TEST_P(FieldStar, DoesNotTakeTheLockFromTheSatellite) {
+  const FieldStarCase& c = GetParam();
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  rig.state.AutoGuide = true;
+  rig.state.MountType = 'P';
+  setfield(rig.ctx, 150, 100);
+  int lastSeen = 150;
+  for (std::size_t frame = 0; frame < c.locked.size(); ++frame) {
+    const int f = static_cast<int>(frame);
+    const bool gone = f >= c.goneFrom && f < c.backFrom;
+    Image picture(320, 240);
+    if (!gone) Paint(picture, 150 + f, 100, 120);
+    if (f > 0) Paint(picture, 150 + c.starDx, 100 + c.starDy, 250);  // after the satellite was taken
+    rig.state.FrameBitmap = picture;
+    AnalyseFrame(rig.ctx);
+    ASSERT_EQ(rig.state.StarLocked, c.locked[frame]) << "frame " << frame;
+    if (!gone) lastSeen = 150 + f;
+    // Locked or lost, the position is the satellite's: where it is, or where it was seen.
+    EXPECT_EQ(rig.state.StarX, lastSeen) << "frame " << frame;
+    EXPECT_EQ(rig.state.StarY, 100) << "frame " << frame;
+    if (!rig.state.StarLocked) {
+      EXPECT_EQ(rig.state.ErrRA, 0.0) << "frame " << frame;
+      EXPECT_EQ(rig.state.ErrDec, 0.0) << "frame " << frame;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, FieldStar,
+    ::testing::Values(
+        FieldStarCase{"EntersTheBox", 14, 3, 99, 99, {true, true, true, true, true, true, true}},
+        FieldStarCase{"CloseBeside", 5, -4, 99, 99, {true, true, true, true, true}},
+        FieldStarCase{"SatelliteFadesBriefly", 8, 0, 2, 4, {true, true, false, false, true, true}},
+        FieldStarCase{"SatelliteGone", -6, 6, 1, 99, {true, false, false, false, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A star drawn as the camera would see it: a round spot of light centred between pixels,
+// over a sky of its own level. Its centre is the reference the search must find.
+struct Blob {
+  double x, y;
+  double amplitude;
+  double sigma;   // a Gaussian spot; 0 for a flat disc
+  double radius;  // the flat disc's
+};
+
+void Draw(Image& picture, const Blob& b) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const double d2 = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
+      const double light = b.sigma > 0 ? b.amplitude * std::exp(-d2 / (2 * b.sigma * b.sigma))
+                                       : (d2 <= b.radius * b.radius ? b.amplitude : 0.0);
+      std::uint8_t* p = picture.row(y) + x * 3 + 2;
+      *p = static_cast<std::uint8_t>(std::min(255.0, std::round(*p + light)));
+    }
+  }
+}
+
+struct CentreCase {
+  const char* name;
+  int sky;
+  std::vector<Blob> blobs;  // the first is the star picked
+  double tolerance;
+};
+
+std::ostream& operator<<(std::ostream& os, const CentreCase& c) { return os << c.name; }
+
+class StarCentre : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(StarCentre, IsTheCentreOfItsLight) {
+  const CentreCase& c = GetParam();
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  Image picture(320, 240);
+  picture.pixels.assign(picture.pixels.size(), static_cast<std::uint8_t>(c.sky));
+  for (const Blob& b : c.blobs) Draw(picture, b);
+  const Blob& star = c.blobs.front();
+  setfield(rig.ctx, static_cast<int>(star.x), static_cast<int>(star.y));
+  for (int frame = 0; frame < 3; ++frame) {
+    rig.state.FrameBitmap = picture;
+    AnalyseFrame(rig.ctx);
+    ASSERT_TRUE(rig.state.StarLocked) << frame;
+    EXPECT_NEAR(rig.state.StarX, star.x, c.tolerance) << frame;
+    EXPECT_NEAR(rig.state.StarY, star.y, c.tolerance) << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spots, StarCentre,
+    ::testing::Values(
+        // Saturated: every pixel of the disc is 255, the first of them its top.
+        CentreCase{"SaturatedDisc", 0, {{150, 100, 255, 0, 5}}, 1e-9},
+        CentreCase{"SaturatedDiscBetweenPixels", 20, {{150.5, 100.5, 255, 0, 5}}, 1e-9},
+        CentreCase{"GaussianOffCentre", 30, {{150.3, 100.7, 180, 1.2, 0}}, 0.1},
+        CentreCase{"GaussianOtherWay", 30, {{140.8, 90.2, 180, 1.5, 0}}, 0.1},
+        CentreCase{"FaintGaussian", 40, {{120.6, 130.4, 40, 1.0, 0}}, 0.1},
+        // A fainter star four pixels off shares the box, not the centre.
+        CentreCase{"FainterNeighbour", 30, {{150.3, 100.7, 180, 1.0, 0}, {155, 101, 60, 1.0, 0}}, 0.1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StarSearch, UnlockedBoxStaysWhereItWas) {
   VideoRig rig;
