@@ -17,6 +17,19 @@ namespace {
 constexpr int LookAhead = 5;
 constexpr double MinCosine = 0.1;
 
+// The most the summed term of the correction moves the aim on the sky, in degrees: more
+// than the prediction of a pass is ever off, far less than the tens of degrees a
+// correction chasing the wrong star runs to.
+constexpr double MaxSummedCorrection = 5.0;
+
+// A running sum, in degrees, kept to what moves the aim by at most MaxSummedCorrection
+// with the gain it is multiplied by. A gain of 0 is bounded as if it were 1, so that a
+// gain set later does not meet a sum built up meanwhile.
+double BoundSum(double sumDegrees, int sign, double focalScale) {
+  const double limit = MaxSummedCorrection / (std::max(std::abs(sign), 1) * focalScale * 0.01);
+  return std::clamp(sumDegrees, -limit, limit);
+}
+
 // An RA difference taken the short way round the circle.
 double ShortRADifference(double dRA, bool wrapAtMinusTwelve) {
   if (dRA >= 12) return dRA - 24;
@@ -128,8 +141,11 @@ bool TrackPassStep(Context& ctx) {
   double decCorrection = 0;
   double raCorrection = 0;
   if (s.AutoGuide) {
-    s.DecErrSum += s.ErrDec;
-    s.RAErrSum += s.ErrRA / 15;
+    // While the lock is lost the errors are 0 and the sums hold where they were.
+    s.DecErrSum = BoundSum(s.DecErrSum + s.ErrDec, s.VSign, s.FocalScale);
+    // RAErrSum is in hours; on the sky its term moves the aim by HSign x FocalScale x 0.01
+    // x 15 x RAErrSum degrees, DecScale and the cosine of the declination cancelling.
+    s.RAErrSum = BoundSum((s.RAErrSum + s.ErrRA / 15) * 15, s.HSign, s.FocalScale) / 15;
     decCorrection = s.VSign * s.FocalScale * 0.01 * (0.7 * s.ErrDec + s.DecErrSum);
     // The proportional term takes ErrRA in degrees as it is; only the sum is in hours.
     // DecScale is still the previous whole-second step's.

@@ -425,6 +425,72 @@ TEST_F(PassTrackerTest, AutoGuideAddsProportionalAndSummedCorrections) {
   EXPECT_NEAR(state.ObjDecDeg - 10.0, 0.0046211, 1e-7);
 }
 
+// A correction chasing a star it should not: the error never goes away. The summed term
+// moves the aim 5 degrees at most, on the sky, and comes off that bound as soon as the
+// error turns; while the lock is lost (errors 0) it holds.
+struct WindUpCase {
+  int vSign, hSign;
+  int focalLength;
+  double errDec, errRA;  // degrees, every frame
+  double decAlt;         // the records' declination
+};
+
+std::ostream& operator<<(std::ostream& os, const WindUpCase& c) {
+  return os << "signs " << c.vSign << "," << c.hSign << " focal " << c.focalLength << " errors " << c.errDec
+            << "," << c.errRA << " dec " << c.decAlt;
+}
+
+class SummedCorrection : public PassTrackerTest, public ::testing::WithParamInterface<WindUpCase> {};
+
+TEST_P(SummedCorrection, IsBoundedAndHeldWhileTheLockIsLost) {
+  const WindUpCase& c = GetParam();
+  SetRecords(At2015_30, std::vector<PassRecord>(400, {5.0, c.decAlt, 30.0}));
+  state.VSign = c.vSign;
+  state.HSign = c.hSign;
+  state.FocalLength = c.focalLength;
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  state.AutoGuide = true;
+  const double cosDec = std::cos(c.decAlt * std::numbers::pi / 180);
+  // The aim's offset from the record on the sky, in degrees, less this frame's
+  // proportional term.
+  auto summedDec = [&] {
+    return state.ObjDecDeg - c.decAlt - c.vSign * state.FocalScale * 0.01 * 0.7 * state.ErrDec;
+  };
+  auto summedRA = [&] {
+    const double raHours = std::remainder(state.ObjRAHours - 5.0, 24.0) -
+                           c.hSign * state.DecScale * state.FocalScale * 0.01 * 0.7 * state.ErrRA;
+    return raHours * 15 * cosDec;
+  };
+  state.ErrDec = c.errDec;
+  state.ErrRA = c.errRA;
+  for (int frame = 1; frame < 15 * 200; ++frame) {
+    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1));
+  }
+  EXPECT_NEAR(std::abs(summedDec()), 5.0, 1e-9);
+  EXPECT_NEAR(std::abs(summedRA()), 5.0, 1e-9);
+
+  state.ErrDec = state.ErrRA = 0;  // the lock is lost
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  const double heldDec = summedDec(), heldRA = summedRA();
+  EXPECT_NEAR(std::abs(heldDec), 5.0, 1e-9);
+  for (int frame = 1; frame < 30; ++frame) ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1));
+  EXPECT_NEAR(summedDec(), heldDec, 1e-12);
+  EXPECT_NEAR(summedRA(), heldRA, 1e-12);
+
+  state.ErrDec = -c.errDec;  // the error turns: the sum comes off the bound at once
+  state.ErrRA = -c.errRA;
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  EXPECT_LT(std::abs(summedDec()), 5.0);
+  EXPECT_LT(std::abs(summedRA()), 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gains, SummedCorrection,
+                         ::testing::Values(WindUpCase{1, 1, 102, 0.1, 0.1, 10.0},
+                                           WindUpCase{100, -100, 102, -0.05, 0.3, 40.0},
+                                           WindUpCase{-30, 60, 204, 0.2, -0.2, -20.0},
+                                           WindUpCase{5, 5, 51, 0.3, 0.3, 0.0}));
+
 TEST_F(PassTrackerTest, RACorrectionUsesTheDecScaleOfThePreviousSecond) {
   state.MountType = 'A';
   state.HSign = -2;
