@@ -58,15 +58,21 @@ struct TrackerState {
 
   // Video and star search
   std::uintptr_t CaptureWindow = 0;  // nonzero once a camera source is open
-  Image FrameBitmap;
+  Image FrameBitmap;                 // the camera's picture, searched as it came
+  Image ShownBitmap;                 // the same with the marks drawn on it, as the window shows it
   Image BoxBitmap;
   std::vector<std::uint8_t*> BoxRows;
   std::int32_t BoxSize = 0, BoxHalf = 0;
   std::int32_t BoxLeft = 0, BoxTop = 0;
   Rect BoxSourceRect;
   std::int32_t PeakCol = 0, PeakRow = 0, PeakValue = 0;
-  double StarX = 0, StarY = 0;
+  double StarX = 0, StarY = 0;  // the centre of the star's light, between pixels
   bool StarLocked = false;
+  // True once a frame has found the star: from then on it is looked for only near where it
+  // was last seen, until the operator picks another.
+  bool StarFollowed = false;
+  std::vector<std::uint8_t> BlobSeen;  // the centroid's scratch, one entry a box pixel
+  std::vector<std::int32_t> BlobQueue;
   double MinRatio = 0;
   double ErrRA = 0, ErrDec = 0;
   double PixelScale = 0;

@@ -17,6 +17,19 @@ namespace {
 constexpr int LookAhead = 5;
 constexpr double MinCosine = 0.1;
 
+// The most the summed term of the correction moves the aim on the sky, in degrees: more
+// than the prediction of a pass is ever off, far less than the tens of degrees a
+// correction chasing the wrong star runs to.
+constexpr double MaxSummedCorrection = 5.0;
+
+// A running sum, in degrees, kept to what moves the aim by at most MaxSummedCorrection
+// with the gain it is multiplied by. A gain of 0 is bounded as if it were 1, so that a
+// gain set later does not meet a sum built up meanwhile.
+double BoundSum(double sumDegrees, int sign, double focalScale) {
+  const double limit = MaxSummedCorrection / (std::max(std::abs(sign), 1) * focalScale * 0.01);
+  return std::clamp(sumDegrees, -limit, limit);
+}
+
 // An RA difference taken the short way round the circle.
 double ShortRADifference(double dRA, bool wrapAtMinusTwelve) {
   if (dRA >= 12) return dRA - 24;
@@ -43,24 +56,31 @@ int FocalLengthMm(const TrackerState& state) { return std::max(1, state.FocalLen
 void FindPassStart(Context& ctx) {
   TrackerState& s = ctx.state;
   s.PassIndex = 1;
-  s.PassStart = PassRecordTime(s, 1);
   s.FrameIndex = 0;
   const int count = s.PassCount;
   // A start needs the record five ahead and one more, so a path of fewer than seven
   // records has none. The search passes over a record while its RA falls and its Dec
   // does not rise five records later; it moves on by one record each time, so it ends.
+  // A pass that moves that way throughout (a retrograde satellite, or a pass loaded after
+  // its Dec peak) has nothing to pass over: it is picked up at its first record.
   if (count >= LookAhead + 2) {
     for (;;) {
       const int i = s.PassIndex;
-      s.ObjRAHours = s.PassRA[i];
-      s.ObjDecDeg = s.PassDec[i];
       const double dRA = ShortRADifference(s.PassRA[i + LookAhead] - s.PassRA[i], true);
       const double dDec = s.PassDec[i + LookAhead] - s.PassDec[i];
       if (!(dRA < 0 && dDec <= 0)) break;
+      if (i + 1 >= count - LookAhead) {
+        s.PassIndex = 1;
+        break;
+      }
       s.PassIndex = static_cast<std::uint16_t>(i + 1);
-      if (s.PassIndex >= count - LookAhead) break;
     }
+    s.ObjRAHours = s.PassRA[s.PassIndex];
+    s.ObjDecDeg = s.PassDec[s.PassIndex];
   }
+  // The wait ends at the time of the record picked up, so that the pass is flown from
+  // there on the clock and not as many seconds ahead as records were passed over.
+  s.PassStart = PassRecordTime(s, s.PassIndex);
   if (s.PassIndex < count - LookAhead) {
     s.ObjRA = FormatRA(s.ObjRAHours);
     s.ObjDec = FormatDec(s.ObjDecDeg);
@@ -85,23 +105,28 @@ bool PassStarted(Context& ctx) {
 
 void AdvancePassSegment(Context& ctx) {
   TrackerState& s = ctx.state;
+  // The last record that can begin a segment's record pair, one record beyond it.
   const int last = s.PassCount - 3;
-  int i = s.PassIndex;
-  if (i < last) {
-    PassTimeline next(s, i + 1);
-    while (i < last && next.time() < PlaceClock(ctx.clock.timeOfDay(), s.PassStart)) {
+  // The current record is the first candidate: it may not be past yet, and then the
+  // segment stays where it is however many steps run within one second. After a stall
+  // the scan moves on over every record that went past meanwhile.
+  int i = std::max<int>(s.PassIndex, 1);
+  if (i <= last) {
+    PassTimeline record(s, i);
+    const double now = PlaceClock(ctx.clock.timeOfDay(), PassRecordTime(s, 1));
+    while (i <= last && record.time() < now) {
       ++i;
-      next.next();
+      record.next();
     }
   }
-  if (i >= last) {
+  if (i > last) {
     s.StopRequested = true;
   } else {
-    s.SegRA0 = s.PassRA[i + 2];
-    s.SegDec0 = s.PassDec[i + 2];
-    s.SegRA1 = s.PassRA[i + 3];
-    s.SegDec1 = s.PassDec[i + 3];
-    s.PassIndex = static_cast<std::uint16_t>(i + 1);
+    s.SegRA0 = s.PassRA[i + 1];
+    s.SegDec0 = s.PassDec[i + 1];
+    s.SegRA1 = s.PassRA[i + 2];
+    s.SegDec1 = s.PassDec[i + 2];
+    s.PassIndex = static_cast<std::uint16_t>(i);
   }
   const int fps = FramesPerSecond(s);
   s.DecStep = (s.SegDec1 - s.SegDec0) / fps;
@@ -116,8 +141,11 @@ bool TrackPassStep(Context& ctx) {
   double decCorrection = 0;
   double raCorrection = 0;
   if (s.AutoGuide) {
-    s.DecErrSum += s.ErrDec;
-    s.RAErrSum += s.ErrRA / 15;
+    // While the lock is lost the errors are 0 and the sums hold where they were.
+    s.DecErrSum = BoundSum(s.DecErrSum + s.ErrDec, s.VSign, s.FocalScale);
+    // RAErrSum is in hours; on the sky its term moves the aim by HSign x FocalScale x 0.01
+    // x 15 x RAErrSum degrees, DecScale and the cosine of the declination cancelling.
+    s.RAErrSum = BoundSum((s.RAErrSum + s.ErrRA / 15) * 15, s.HSign, s.FocalScale) / 15;
     decCorrection = s.VSign * s.FocalScale * 0.01 * (0.7 * s.ErrDec + s.DecErrSum);
     // The proportional term takes ErrRA in degrees as it is; only the sum is in hours.
     // DecScale is still the previous whole-second step's.
@@ -136,6 +164,9 @@ bool TrackPassStep(Context& ctx) {
     AdvancePassSegment(ctx);
     const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
     ShowStatus(ctx.display, "  " + std::to_string(static_cast<long>(percent)) + " % of pass");
+    // With the records used up this frame's goto is the pass's last: it holds the target
+    // the mount was last sent rather than going back to the start of the last segment.
+    if (s.StopRequested) return true;
   }
 
   const double decTarget = s.FrameIndex * s.DecStep + s.SegDec0 + decCorrection + s.NudgeDec / 60.0;

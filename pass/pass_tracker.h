@@ -9,8 +9,9 @@
 namespace orv {
 
 // Settles on the record at which to pick the satellite up and makes its position the
-// target (ObjRA/ObjDec), with the segment held there until the first whole-second step.
-// When there is none, PassIndex goes past the end and Mode becomes ModeIdle.
+// target (ObjRA/ObjDec), with the segment held there until the first whole-second step;
+// the wait ends at that record's time (PassStart). A path too short for the search has
+// no start: PassIndex goes past the end and Mode becomes ModeIdle.
 void FindPassStart(Context& ctx);
 
 // Shows the pass start beside the clock; true once the clock has reached the start.
@@ -21,8 +22,9 @@ bool PassStarted(Context& ctx);
 // frame of each second. False once the pass data is used up.
 bool TrackPassStep(Context& ctx);
 
-// Skips the records that have become past and sets the segment that starts one record
-// beyond the first record not yet past. Requests the stop when no segment is left.
+// Makes PassIndex the first record, from the current one on, not yet past by the clock,
+// and sets the segment that starts one record beyond it. Requests the stop when no
+// segment is left.
 void AdvancePassSegment(Context& ctx);
 
 }  // namespace orv

@@ -5,13 +5,14 @@
 
 namespace orv {
 
-// Hour angle (positive west of the meridian, beyond +-90 for the northern half of the
-// sky) and declination of the point at `alt`, `az`, seen from `latitude`.
+// Hour angle (positive west of the meridian, -180 .. +180) and declination of the point
+// at `alt`, `az`, seen from `latitude`.
 void AltAzToHADec(double alt, double az, double& ha, double& dec, double latitude);
 
-// The change of right ascension (`errRA`) and of declination (`errDec`) from the point at
-// `az`, `alt` to the point `dAz`, `dAlt` away from it. The azimuth offset is added as it
-// is, not divided by the cosine of the altitude.
+// The change of right ascension (`errRA`, the short way round, -180 .. +180) and of
+// declination (`errDec`) from the point at `az`, `alt` to the point `dAz`, `dAlt` away
+// from it. The azimuth offset is added as it is, not divided by the cosine of the
+// altitude.
 void AltAzOffsetToEquatorial(double az, double alt, double dAz, double dAlt, double& errRA, double& errDec,
                              double latitude);
 

@@ -40,13 +40,13 @@ void DrawOutline(Image& image, std::int64_t left, std::int64_t top, std::int64_t
   DrawColumn(image, right, top, bottom, colour);
 }
 
-void DrawMarks(TrackerState& state) {
+void DrawMarks(const TrackerState& state, Image& picture) {
   constexpr Rgb kBoresightColour{0, 255, 0};
   constexpr Rgb kBoxColour{200, 0, 0};
   const std::int64_t refRA = state.RefRA, refDec = state.RefDec;
-  DrawOutline(state.FrameBitmap, refRA - 5, refDec - 4, refRA + 4, refDec + 3, kBoresightColour);
+  DrawOutline(picture, refRA - 5, refDec - 4, refRA + 4, refDec + 3, kBoresightColour);
   const std::int64_t left = state.BoxLeft, top = state.BoxTop, size = state.BoxSize;
-  DrawOutline(state.FrameBitmap, left - 1, top - 1, left + size - 1, top + size - 1, kBoxColour);
+  DrawOutline(picture, left - 1, top - 1, left + size - 1, top + size - 1, kBoxColour);
 }
 
 }  // namespace orv

@@ -17,7 +17,8 @@ struct Rgb {
 void DrawOutline(Image& image, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                  Rgb colour);
 
-// The boresight mark around RefRA/RefDec and the box mark around the box at BoxLeft/BoxTop.
-void DrawMarks(TrackerState& state);
+// The boresight mark around RefRA/RefDec and the box mark around the box at BoxLeft/BoxTop,
+// drawn on `picture`.
+void DrawMarks(const TrackerState& state, Image& picture);
 
 }  // namespace orv

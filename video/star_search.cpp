@@ -10,6 +10,7 @@
 #include "video/capture.h"
 #include "video/frame_marks.h"
 #include "video/image_bounds.h"
+#include "video/star_centroid.h"
 #include "video/threshold_text.h"
 
 namespace orv {
@@ -21,11 +22,12 @@ std::int32_t ToInt32(std::int64_t value) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-// The box origin within 1 .. pixels - BoxSize - 2. The lower limit is tested first: in a
-// frame too small for the box, whose upper limit lies below 1, the origin goes there.
+// The box origin within 0 .. pixels - (BoxSize - 1), so that the searched block reaches
+// every column and row of the frame. The lower limit is tested first: in a frame too
+// small for the box, whose upper limit lies below 0, the origin goes there.
 std::int32_t ClampOrigin(std::int32_t origin, std::int32_t pixels, std::int32_t boxSize) {
-  if (origin < 1) return 1;
-  const std::int64_t upper = static_cast<std::int64_t>(pixels) - boxSize - 2;
+  if (origin < 0) return 0;
+  const std::int64_t upper = static_cast<std::int64_t>(pixels) - (boxSize - 1);
   if (origin > upper) return ToInt32(upper);
   return origin;
 }
@@ -37,11 +39,19 @@ bool BoxImageReady(const TrackerState& state) {
          state.BoxRows.back() == state.BoxBitmap.row(state.BoxSize - 1);
 }
 
+// While it follows a star the search looks this far from where the star was last seen,
+// in columns and rows: as far as a satellite held near the boresight moves in one frame,
+// and no farther, so that a brighter star entering the box does not take the lock.
+constexpr std::int32_t FollowRadius = 3;
+
+// The frame pixel nearest a star position.
+std::int64_t PixelOf(double position) { return std::llround(position); }
+
 void PlaceBox(TrackerState& state) {
   if (!state.StarLocked) return;
   // The star then lies on interior column and row BoxHalf - 1 of the box.
-  state.BoxLeft = ToInt32(static_cast<std::int64_t>(state.StarX) - state.BoxHalf + 1);
-  state.BoxTop = ToInt32(static_cast<std::int64_t>(state.StarY) - state.BoxHalf + 1);
+  state.BoxLeft = ToInt32(PixelOf(state.StarX) - state.BoxHalf + 1);
+  state.BoxTop = ToInt32(PixelOf(state.StarY) - state.BoxHalf + 1);
 }
 
 // The BoxSize - 1 square at the box origin, stretched onto the BoxSize square of the box
@@ -76,8 +86,31 @@ void CopyBox(TrackerState& state) {
   }
 }
 
-// Row-major search for the strictly brightest red byte; returns the box's mean red value.
-double FindPeak(TrackerState& state) {
+// Box-image columns and rows where the peak is looked for, inclusive.
+struct SearchArea {
+  std::int32_t left, top, right, bottom;
+};
+
+// The whole box; or, while a star is followed, the square of FollowRadius around where it
+// was last seen, within the block copied from the frame.
+SearchArea PeakArea(const TrackerState& state) {
+  const std::int32_t last = state.BoxSize - 1;
+  if (!state.StarFollowed) return {0, 0, last, last};
+  const std::int32_t block = std::max(last - 1, 0);
+  const std::int64_t col = PixelOf(state.StarX) - state.BoxLeft;
+  const std::int64_t row = PixelOf(state.StarY) - state.BoxTop;
+  auto inBlock = [block](std::int64_t v) { return ToInt32(std::clamp<std::int64_t>(v, 0, block)); };
+  // A last position outside the block leaves an empty area: nothing is found there.
+  if (col + FollowRadius < 0 || row + FollowRadius < 0 || col - FollowRadius > block ||
+      row - FollowRadius > block)
+    return {1, 1, 0, 0};
+  return {inBlock(col - FollowRadius), inBlock(row - FollowRadius), inBlock(col + FollowRadius),
+          inBlock(row + FollowRadius)};
+}
+
+// Row-major search of the area for the strictly brightest red byte; returns the whole
+// box's mean red value.
+double FindPeak(TrackerState& state, const SearchArea& area) {
   state.PeakCol = state.PeakRow = state.BoxHalf;
   state.PeakValue = 0;
   double sum = 0.0, count = 0.0;
@@ -87,7 +120,7 @@ double FindPeak(TrackerState& state) {
       const std::int32_t v = row[c * 3 + 2];
       sum += v;
       count += 1.0;
-      if (v > state.PeakValue) {
+      if (v > state.PeakValue && c >= area.left && c <= area.right && r >= area.top && r <= area.bottom) {
         state.PeakValue = v;
         state.PeakCol = c;
         state.PeakRow = r;
@@ -123,13 +156,14 @@ void MeasureTrackingError(TrackerState& state) {
   }
   // The offset is turned at the current pass record's position; without a loaded record
   // there is no position to turn it at, and no correction is better than a wrong one.
+  // The tables are numbered from 1, as the loader fills them.
   const std::size_t index = state.PassIndex;
-  if (index < 1 || index > state.PassAz.size() || index > state.PassAlt.size()) {
+  if (index < 1 || index > state.PassCount || index >= state.PassAz.size() || index >= state.PassAlt.size()) {
     state.ErrRA = state.ErrDec = 0.0;
     return;
   }
-  AltAzOffsetToEquatorial(state.PassAz[index - 1], state.PassAlt[index - 1], ex, ey, state.ErrRA,
-                          state.ErrDec, state.Latitude);
+  AltAzOffsetToEquatorial(state.PassAz[index], state.PassAlt[index], ex, ey, state.ErrRA, state.ErrDec,
+                          state.Latitude);
 }
 
 }  // namespace
@@ -145,27 +179,38 @@ void AnalyseFrame(Context& ctx) {
   if (!BoxImageReady(state)) MakeBoxImage(state);
 
   PlaceBox(state);
-  DrawMarks(state);
+  // The marks go on the copy that is shown, never on the picture that is searched, so the
+  // search sees only what the camera saw. The box mark shows where the box was placed,
+  // before it is kept inside the frame.
+  state.ShownBitmap = state.FrameBitmap;
+  DrawMarks(state, state.ShownBitmap);
   ClampBox(state);
   CopyBox(state);
-  ctx.display.showFrame(state.FrameBitmap);
+  ctx.display.showFrame(state.ShownBitmap);
 
-  const double average = std::max(FindPeak(state), 10.0);
+  const double average = std::max(FindPeak(state, PeakArea(state)), 10.0);
   const double ratio = state.PeakValue / average;
   ctx.display.show(Control::Intensity, std::to_string(state.PeakValue));
   state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
   ctx.display.show(Control::Ratio, FixedTwoDecimals(ratio));
 
-  state.StarX = static_cast<double>(state.BoxLeft) + state.PeakCol;
-  state.StarY = static_cast<double>(state.BoxTop) + state.PeakRow;
-  MeasureTrackingError(state);
-
   if (ratio >= state.MinRatio) {
+    const BoxPoint centre = StarCentroid(state, SkyLevel(state));
+    state.StarX = state.BoxLeft + centre.col;
+    state.StarY = state.BoxTop + centre.row;
     state.StarLocked = true;
-  } else {
-    state.ErrRA = state.ErrDec = 0.0;
-    state.StarLocked = false;
+    state.StarFollowed = true;
+    MeasureTrackingError(state);
+    return;
   }
+  // A star followed and not found near where it was is lost, not exchanged for whatever
+  // else is in the box: its last position stays, and it is looked for there again.
+  if (!state.StarFollowed) {
+    state.StarX = static_cast<double>(state.BoxLeft) + state.PeakCol;
+    state.StarY = static_cast<double>(state.BoxTop) + state.PeakRow;
+  }
+  state.ErrRA = state.ErrDec = 0.0;
+  state.StarLocked = false;
 }
 
 void setfield(Context& ctx, int x, int y) {
@@ -183,6 +228,12 @@ void setfield(Context& ctx, int x, int y) {
   state.StarX = x;
   state.StarY = y;
   state.StarLocked = true;
+  // The next frame takes the brightest star in the box around the click.
+  state.StarFollowed = false;
+  // The correction's sums belong to the object followed until now; left in place they
+  // would push the mount away from the newly picked one for as long as they take to undo.
+  state.DecErrSum = 0;
+  state.RAErrSum = 0;
 }
 
 }  // namespace orv

@@ -12,7 +12,8 @@ void AnalyseFrame(Context& ctx);
 // Keeps the box origin inside the limits given by the current PixelsX/PixelsY.
 void ClampBox(TrackerState& state);
 
-// A mouse press at window point (x, y), any button: that point becomes the star to follow.
+// A mouse press at window point (x, y), any button: that point becomes the star to follow,
+// and the tracking correction starts again from nothing.
 void setfield(Context& ctx, int x, int y);
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "mount/coord_text.h"
@@ -55,11 +56,10 @@ TEST_F(PassTrackerTest, SearchPassesOverRecordsWhereRAAndDecBothFall) {
   std::vector<PassRecord> records;
   for (std::size_t k = 0; k < ra.size(); ++k) records.push_back({ra[k], 30.0 - 0.5 * static_cast<double>(k)});
   SetRecords(At2015_30, records);
-  state.PassTimes[1] = "20:15:30";
   Arm();
   EXPECT_EQ(state.Mode, ModePassArmed);
   EXPECT_EQ(state.PassIndex, 5);
-  EXPECT_DOUBLE_EQ(state.PassStart, TimeOfDay(20, 15, 30));
+  EXPECT_DOUBLE_EQ(state.PassStart, TimeOfDay(20, 15, 34));
   EXPECT_EQ(state.ObjRA, FormatRA(4.6));
   EXPECT_EQ(state.ObjDec, FormatDec(28.0));
   EXPECT_EQ(state.FrameIndex, 0);
@@ -77,12 +77,59 @@ TEST_F(PassTrackerTest, SearchPassesOverAnUnchangedDecWhileRAFalls) {
   std::vector<PassRecord> flat;
   for (int k = 0; k < 12; ++k) flat.push_back({6.0 - 0.01 * k, 10.0});
   SetRecords(At2015_30, flat);
-  state.ObjRA = "kept";
   Arm();
-  EXPECT_EQ(state.Mode, ModeIdle);
-  EXPECT_EQ(state.PassIndex, 13);
-  EXPECT_EQ(state.ObjRA, "kept");
+  // The whole path is passed over, so nothing sets its start apart from its first record.
+  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(state.PassIndex, 1);
+  EXPECT_EQ(state.ObjRA, FormatRA(6.0));
 }
+
+// Wherever the search settles, the wait ends at that record's time and the first
+// whole-second step half a second later flies the segment that starts 1.5 s ahead, as
+// for a pass picked up at its first record.
+struct PickUpCase {
+  const char* name;
+  double raRate, decRate;  // per record, before and after the turn
+  int turn;                // records before the RA starts rising; 0: never
+  int pickUp;
+};
+
+std::ostream& operator<<(std::ostream& os, const PickUpCase& c) { return os << c.name; }
+
+class PickUpTest : public PassTrackerTest, public ::testing::WithParamInterface<PickUpCase> {};
+
+TEST_P(PickUpTest, WaitEndsAtThePickedRecordsTime) {
+  const PickUpCase& c = GetParam();
+  std::vector<PassRecord> records;
+  double ra = 5.0;
+  for (int k = 0; k < 40; ++k) {
+    records.push_back({ra, 30.0 + c.decRate * k});
+    ra += (c.turn > 0 && k >= c.turn) ? -c.raRate : c.raRate;
+  }
+  SetRecords(At2015_30, records);
+  Arm();
+  ASSERT_EQ(state.Mode, ModePassArmed);
+  ASSERT_EQ(state.PassIndex, c.pickUp);
+  const double pickUpTime = 30.0 + (c.pickUp - 1);
+  EXPECT_DOUBLE_EQ(state.PassStart, TimeOfDay(20, 15, pickUpTime));
+  clock.setTimeOfDay(TimeOfDay(20, 15, pickUpTime - 0.5));
+  EXPECT_FALSE(PassStarted(ctx));
+  clock.setTimeOfDay(TimeOfDay(20, 15, pickUpTime + 0.1));
+  ASSERT_TRUE(PassStarted(ctx));
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, pickUpTime + 0.5), 0));
+  EXPECT_EQ(state.PassIndex, c.pickUp + 1);
+  EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[c.pickUp + 2]);
+  EXPECT_DOUBLE_EQ(state.SegDec0, state.PassDec[c.pickUp + 2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PickUpTest,
+                         ::testing::Values(PickUpCase{"RisingFromTheStart", 0.01, 0.1, 0, 1},
+                                           // RA and Dec fall over the first records, then the RA rises.
+                                           PickUpCase{"FallingThenTurning", -0.01, -0.1, 12, 11},
+                                           // Both fall from the first record to the last.
+                                           PickUpCase{"FallingThroughout", -0.01, -0.1, 0, 1},
+                                           PickUpCase{"RetrogradeRisingRA", 0.01, -0.1, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PassTrackerTest, PathsTooShortForTheSearchHaveNoStart) {
   for (int count : {0, 1, 5, 6}) {
@@ -173,6 +220,61 @@ TEST_F(PassTrackerTest, WholeSecondStepTakesTheSegmentBeyondTheFirstRecordNotYet
   EXPECT_DOUBLE_EQ(state.SegDec1, state.PassDec[14]);
   EXPECT_EQ(display.caption(Control::TrackStatus), "  4 % of pass");
   EXPECT_FALSE(state.StopRequested);
+}
+
+// Whole-second steps as the frame cycle may run them: one a second, several within one
+// clock second (a catch-up after a late frame), or after a stall. Each time the record
+// current is the first not yet past, so the segment flown starts 1.5 s ahead of a step
+// at half past the second, never more.
+struct StepsCase {
+  const char* name;
+  std::vector<double> steps;  // seconds after 20:15:30
+  int passIndex;
+};
+
+std::ostream& operator<<(std::ostream& os, const StepsCase& c) { return os << c.name; }
+
+class SegmentFollowsTheClock : public PassTrackerTest, public ::testing::WithParamInterface<StepsCase> {};
+
+TEST_P(SegmentFollowsTheClock, CurrentRecordIsTheFirstNotYetPast) {
+  SetRisingPass(At2015_30, 300);
+  Arm();
+  for (const double at : GetParam().steps) ASSERT_TRUE(SecondStep(at)) << at;
+  EXPECT_EQ(state.PassIndex, GetParam().passIndex);
+  EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[GetParam().passIndex + 1]);
+  EXPECT_DOUBLE_EQ(state.SegDec1, state.PassDec[GetParam().passIndex + 2]);
+  EXPECT_FALSE(state.StopRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SegmentFollowsTheClock,
+                         ::testing::Values(StepsCase{"OneStep", {10.5}, 12},
+                                           StepsCase{"OneASecond", {10.5, 11.5, 12.5}, 14},
+                                           StepsCase{"TwoWithinOneSecond", {10.5, 10.9}, 12},
+                                           StepsCase{"FourWithinOneSecond", {10.5, 10.6, 10.7, 10.8}, 12},
+                                           StepsCase{"AtTheTopOfTheSecond", {10.5, 10.999}, 12},
+                                           StepsCase{"AfterAStall", {10.5, 13.5}, 15},
+                                           StepsCase{"CatchUpAfterAStall", {10.5, 13.5, 13.6, 13.7}, 15},
+                                           StepsCase{"FromThePickUpAtOnce", {0.2, 0.4}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PassTrackerTest, LastGotoHoldsTheLastTarget) {
+  SetRisingPass(At2015_30, 20);  // the last segment runs from record 18 to record 19
+  Arm();
+  double lastRA = 0, lastDec = 0;
+  for (int second = 14; second < 20 && !state.StopRequested; ++second) {
+    for (int frame = 0; frame < 15 && !state.StopRequested; ++frame) {
+      lastRA = state.ObjRAHours;
+      lastDec = state.ObjDecDeg;
+      ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 30 + second + 0.5 + frame / 15.0), frame));
+    }
+  }
+  ASSERT_TRUE(state.StopRequested);
+  // The frame before went 14/15 of the way to record 19; the last goto stays there.
+  EXPECT_NEAR(lastDec, state.PassDec[18] + (state.PassDec[19] - state.PassDec[18]) * 14 / 15, 1e-12);
+  EXPECT_DOUBLE_EQ(state.ObjDecDeg, lastDec);
+  EXPECT_DOUBLE_EQ(state.ObjRAHours, lastRA);
+  EXPECT_EQ(state.ObjDec, FormatDec(lastDec));
+  EXPECT_EQ(state.ObjRA, FormatRA(lastRA));
 }
 
 TEST_F(PassTrackerTest, FramesWithinTheSecondMoveInEqualStepsTowardTheNextRecord) {
@@ -322,6 +424,72 @@ TEST_F(PassTrackerTest, AutoGuideAddsProportionalAndSummedCorrections) {
   ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.9), 4));
   EXPECT_NEAR(state.ObjDecDeg - 10.0, 0.0046211, 1e-7);
 }
+
+// A correction chasing a star it should not: the error never goes away. The summed term
+// moves the aim 5 degrees at most, on the sky, and comes off that bound as soon as the
+// error turns; while the lock is lost (errors 0) it holds.
+struct WindUpCase {
+  int vSign, hSign;
+  int focalLength;
+  double errDec, errRA;  // degrees, every frame
+  double decAlt;         // the records' declination
+};
+
+std::ostream& operator<<(std::ostream& os, const WindUpCase& c) {
+  return os << "signs " << c.vSign << "," << c.hSign << " focal " << c.focalLength << " errors " << c.errDec
+            << "," << c.errRA << " dec " << c.decAlt;
+}
+
+class SummedCorrection : public PassTrackerTest, public ::testing::WithParamInterface<WindUpCase> {};
+
+TEST_P(SummedCorrection, IsBoundedAndHeldWhileTheLockIsLost) {
+  const WindUpCase& c = GetParam();
+  SetRecords(At2015_30, std::vector<PassRecord>(400, {5.0, c.decAlt, 30.0}));
+  state.VSign = c.vSign;
+  state.HSign = c.hSign;
+  state.FocalLength = c.focalLength;
+  Arm();
+  ASSERT_TRUE(SecondStep(3.5));
+  state.AutoGuide = true;
+  const double cosDec = std::cos(c.decAlt * std::numbers::pi / 180);
+  // The aim's offset from the record on the sky, in degrees, less this frame's
+  // proportional term.
+  auto summedDec = [&] {
+    return state.ObjDecDeg - c.decAlt - c.vSign * state.FocalScale * 0.01 * 0.7 * state.ErrDec;
+  };
+  auto summedRA = [&] {
+    const double raHours = std::remainder(state.ObjRAHours - 5.0, 24.0) -
+                           c.hSign * state.DecScale * state.FocalScale * 0.01 * 0.7 * state.ErrRA;
+    return raHours * 15 * cosDec;
+  };
+  state.ErrDec = c.errDec;
+  state.ErrRA = c.errRA;
+  for (int frame = 1; frame < 15 * 200; ++frame) {
+    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1));
+  }
+  EXPECT_NEAR(std::abs(summedDec()), 5.0, 1e-9);
+  EXPECT_NEAR(std::abs(summedRA()), 5.0, 1e-9);
+
+  state.ErrDec = state.ErrRA = 0;  // the lock is lost
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  const double heldDec = summedDec(), heldRA = summedRA();
+  EXPECT_NEAR(std::abs(heldDec), 5.0, 1e-9);
+  for (int frame = 1; frame < 30; ++frame) ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1));
+  EXPECT_NEAR(summedDec(), heldDec, 1e-12);
+  EXPECT_NEAR(summedRA(), heldRA, 1e-12);
+
+  state.ErrDec = -c.errDec;  // the error turns: the sum comes off the bound at once
+  state.ErrRA = -c.errRA;
+  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  EXPECT_LT(std::abs(summedDec()), 5.0);
+  EXPECT_LT(std::abs(summedRA()), 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gains, SummedCorrection,
+                         ::testing::Values(WindUpCase{1, 1, 102, 0.1, 0.1, 10.0},
+                                           WindUpCase{100, -100, 102, -0.05, 0.3, 40.0},
+                                           WindUpCase{-30, 60, 204, 0.2, -0.2, -20.0},
+                                           WindUpCase{5, 5, 51, 0.3, 0.3, 0.0}));
 
 TEST_F(PassTrackerTest, RACorrectionUsesTheDecScaleOfThePreviousSecond) {
   state.MountType = 'A';

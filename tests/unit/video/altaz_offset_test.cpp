@@ -1,9 +1,12 @@
 #include "video/altaz_offset.h"
 
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <ostream>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -31,9 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Sky, AltAzToHADecAt40,
                                            HADecCase{0, 90, 90, 0, 1e-9},      // west point
                                            HADecCase{0, 270, -90, 0, 1e-9},    // east point
                                            HADecCase{10, 180, 180, 60, 1e-9},  // below the pole, north
-                                           HADecCase{45, 135, 113.78, 56.88, 0.005},  // quadrant corrected
+                                           HADecCase{45, 135, 66.22, 56.88,
+                                                     0.005},  // north-west, west of the meridian
                                            HADecCase{45, 45, 30.08, 4.10, 0.005},
-                                           HADecCase{45, 225, -113.78, 56.88, 0.005},  // mirror of 135
+                                           HADecCase{45, 225, -66.22, 56.88, 0.005},  // mirror of 135
                                            HADecCase{45, 315, -30.08, 4.10, 0.005}));
 
 struct OffsetCase {
@@ -58,14 +62,74 @@ INSTANTIATE_TEST_SUITE_P(Offsets, OffsetAtAlt30South,
                          ::testing::Values(OffsetCase{0.1, 0, -0.0922, 0.00006, 0.00005},
                                            OffsetCase{0, 0.1, 0, 0.1, 1e-9}, OffsetCase{0, 0, 0, 0, 1e-12}));
 
-TEST(AltAzToHADec, ZeroLatitudeActsAsATinyNorthernLatitude) {
-  const double tinyLatitude = 0.0001 / 0.017453292519943295;
-  for (const auto& [alt, az] : {std::pair{30.0, 0.0}, {20.0, 100.0}, {60.0, 200.0}, {5.0, 300.0}}) {
+// ERFA, the IAU's reference routines, measures azimuth from north through east; the path
+// file measures it from south through west, half a turn further on.
+constexpr double kRad = std::numbers::pi / 180.0;
+double ErfaAzimuth(double az) { return std::fmod(az + 180.0, 360.0) * kRad; }
+
+struct SkyPoint {
+  double latitude, alt, az;
+};
+
+std::ostream& operator<<(std::ostream& os, const SkyPoint& p) {
+  return os << "latitude " << p.latitude << " alt " << p.alt << " az " << p.az;
+}
+
+// Every tenth degree of azimuth and altitude from 5 to 85, at latitudes from -60 to +60.
+std::vector<SkyPoint> WholeSky() {
+  std::vector<SkyPoint> points;
+  for (double latitude = -60; latitude <= 60; latitude += 20)
+    for (double alt = 5; alt < 90; alt += 10)
+      for (double az = 0; az < 360; az += 10) points.push_back({latitude, alt, az});
+  return points;
+}
+
+TEST(AltAzToHADecOverTheSky, AgreesWithERFA) {
+  for (const SkyPoint& p : WholeSky()) {
+    double ha = 0, dec = 0;
+    AltAzToHADec(p.alt, p.az, ha, dec, p.latitude);
+    double refHa = 0, refDec = 0;
+    eraAe2hd(ErfaAzimuth(p.az), p.alt * kRad, p.latitude * kRad, &refHa, &refDec);
+    EXPECT_NEAR(std::remainder(ha - refHa / kRad, 360.0), 0.0, 1e-9) << p;
+    EXPECT_NEAR(dec, refDec / kRad, 1e-9) << p;
+    // ERFA's inverse brings the hour angle and declination back to where they came from.
+    double az = 0, el = 0;
+    eraHd2ae(ha * kRad, dec * kRad, p.latitude * kRad, &az, &el);
+    EXPECT_NEAR(std::remainder(az - ErfaAzimuth(p.az), 2 * std::numbers::pi), 0.0, 1e-9) << p;
+    EXPECT_NEAR(el, p.alt * kRad, 1e-9) << p;
+  }
+}
+
+// A tenth of a degree in the picture, either way on either axis, against the difference
+// of ERFA's conversions at the two points.
+TEST(AltAzOffsetOverTheSky, AgreesWithERFAsDifference) {
+  const double offsets[][2] = {{0.1, 0}, {-0.1, 0}, {0, 0.1}, {0, -0.1}, {0.07, -0.05}};
+  for (const SkyPoint& p : WholeSky()) {
+    for (const auto& [dAz, dAlt] : offsets) {
+      double errRA = 1e9, errDec = 1e9;
+      AltAzOffsetToEquatorial(p.az, p.alt, dAz, dAlt, errRA, errDec, p.latitude);
+      double ha0 = 0, dec0 = 0, ha1 = 0, dec1 = 0;
+      eraAe2hd(ErfaAzimuth(p.az), p.alt * kRad, p.latitude * kRad, &ha0, &dec0);
+      eraAe2hd(ErfaAzimuth(p.az + dAz), (p.alt + dAlt) * kRad, p.latitude * kRad, &ha1, &dec1);
+      const double refRA = std::remainder(ha0 - ha1, 2 * std::numbers::pi) / kRad;
+      EXPECT_NEAR(errRA, refRA, 1e-9) << p << " dAz " << dAz << " dAlt " << dAlt;
+      EXPECT_NEAR(errDec, (dec1 - dec0) / kRad, 1e-9) << p << " dAz " << dAz << " dAlt " << dAlt;
+    }
+  }
+}
+
+// Below the pole the meridian is where the hour angle turns from +180 to -180: an offset
+// across it is a small change of right ascension, not most of a turn.
+TEST(AltAzOffset, AcrossTheMeridianBelowThePoleIsTheShortWay) {
+  for (const double az : {179.95, 180.05}) {
+    const double dAz = az < 180 ? 0.1 : -0.1;
+    double errRA = 0, errDec = 0;
+    AltAzOffsetToEquatorial(az, 10.0, dAz, 0.0, errRA, errDec, 40.0);
     double ha0 = 0, dec0 = 0, ha1 = 0, dec1 = 0;
-    AltAzToHADec(alt, az, ha0, dec0, 0.0);
-    AltAzToHADec(alt, az, ha1, dec1, tinyLatitude);
-    EXPECT_NEAR(ha0, ha1, 1e-9) << alt << " " << az;
-    EXPECT_NEAR(dec0, dec1, 1e-9) << alt << " " << az;
+    eraAe2hd(ErfaAzimuth(az), 10.0 * kRad, 40.0 * kRad, &ha0, &dec0);
+    eraAe2hd(ErfaAzimuth(az + dAz), 10.0 * kRad, 40.0 * kRad, &ha1, &dec1);
+    EXPECT_LT(std::abs(errRA), 1.0) << az;
+    EXPECT_NEAR(errRA, std::remainder(ha0 - ha1, 2 * std::numbers::pi) / kRad, 1e-9) << az;
   }
 }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "pass/pass_tables.h"
+#include "pass/path_file.h"
 #include "video/capture.h"
 #include "video_fixture.h"
 
@@ -91,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A locked star is followed from frame to frame to its exact pixel, wherever in the box it
-// moved, and lost once it leaves the box.
+// A locked star is followed from frame to frame to its exact pixel as far as it can move
+// in one frame; a star seen farther away is not it, and the lock is lost where it was.
 struct MoveCase {
   int dx, dy;
   bool followed;
@@ -120,20 +124,132 @@ TEST_P(Following, TracksTheStarToItsPixel) {
   rig.state.FrameBitmap = moved;
   AnalyseFrame(rig.ctx);
   EXPECT_EQ(rig.state.StarLocked, c.followed);
-  if (c.followed) {
-    EXPECT_EQ(rig.state.StarX, 150 + c.dx);
-    EXPECT_EQ(rig.state.StarY, 100 + c.dy);
-  }
+  EXPECT_EQ(rig.state.StarX, c.followed ? 150 + c.dx : 150);
+  EXPECT_EQ(rig.state.StarY, c.followed ? 100 + c.dy : 100);
   // The box searched around the last star, locked or not.
   EXPECT_EQ(rig.state.BoxLeft, 150 - 11);
   EXPECT_EQ(rig.state.BoxTop, 100 - 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, Following,
-                         ::testing::Values(MoveCase{0, 0, true}, MoveCase{3, -2, true},
-                                           MoveCase{-11, -11, true}, MoveCase{12, 12, true},
-                                           MoveCase{1, 12, true}, MoveCase{13, 0, false},
-                                           MoveCase{0, -12, false}));
+                         ::testing::Values(MoveCase{0, 0, true}, MoveCase{3, -2, true}, MoveCase{-3, 3, true},
+                                           MoveCase{4, 0, false}, MoveCase{0, -4, false},
+                                           MoveCase{-11, -11, false}, MoveCase{12, 12, false},
+                                           MoveCase{1, 12, false}, MoveCase{13, 0, false}));
+
+// Frames of a followed satellite that drifts one pixel a frame to the right, with a
+// brighter field star beside its path from the second frame on; from `goneFrom` on the
+// satellite is not in the picture, and from `backFrom` on it is again.
+struct FieldStarCase {
+  const char* name;
+  int starDx, starDy;  // the field star, from the satellite's first position
+  int goneFrom, backFrom;
+  std::vector<bool> locked;  // frame by frame
+};
+
+std::ostream& operator<<(std::ostream& os, const FieldStarCase& c) { return os << c.name; }
+
+class FieldStar : public ::testing::TestWithParam<FieldStarCase> {};
+
+TEST_P(FieldStar, DoesNotTakeTheLockFromTheSatellite) {
+  const FieldStarCase& c = GetParam();
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  rig.state.AutoGuide = true;
+  rig.state.MountType = 'P';
+  setfield(rig.ctx, 150, 100);
+  int lastSeen = 150;
+  for (std::size_t frame = 0; frame < c.locked.size(); ++frame) {
+    const int f = static_cast<int>(frame);
+    const bool gone = f >= c.goneFrom && f < c.backFrom;
+    Image picture(320, 240);
+    if (!gone) Paint(picture, 150 + f, 100, 120);
+    if (f > 0) Paint(picture, 150 + c.starDx, 100 + c.starDy, 250);  // after the satellite was taken
+    rig.state.FrameBitmap = picture;
+    AnalyseFrame(rig.ctx);
+    ASSERT_EQ(rig.state.StarLocked, c.locked[frame]) << "frame " << frame;
+    if (!gone) lastSeen = 150 + f;
+    // Locked or lost, the position is the satellite's: where it is, or where it was seen.
+    EXPECT_EQ(rig.state.StarX, lastSeen) << "frame " << frame;
+    EXPECT_EQ(rig.state.StarY, 100) << "frame " << frame;
+    if (!rig.state.StarLocked) {
+      EXPECT_EQ(rig.state.ErrRA, 0.0) << "frame " << frame;
+      EXPECT_EQ(rig.state.ErrDec, 0.0) << "frame " << frame;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, FieldStar,
+    ::testing::Values(
+        FieldStarCase{"EntersTheBox", 14, 3, 99, 99, {true, true, true, true, true, true, true}},
+        FieldStarCase{"CloseBeside", 5, -4, 99, 99, {true, true, true, true, true}},
+        FieldStarCase{"SatelliteFadesBriefly", 8, 0, 2, 4, {true, true, false, false, true, true}},
+        FieldStarCase{"SatelliteGone", -6, 6, 1, 99, {true, false, false, false, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A star drawn as the camera would see it: a round spot of light centred between pixels,
+// over a sky of its own level. Its centre is the reference the search must find.
+struct Blob {
+  double x, y;
+  double amplitude;
+  double sigma;   // a Gaussian spot; 0 for a flat disc
+  double radius;  // the flat disc's
+};
+
+void Draw(Image& picture, const Blob& b) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const double d2 = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
+      const double light = b.sigma > 0 ? b.amplitude * std::exp(-d2 / (2 * b.sigma * b.sigma))
+                                       : (d2 <= b.radius * b.radius ? b.amplitude : 0.0);
+      std::uint8_t* p = picture.row(y) + x * 3 + 2;
+      *p = static_cast<std::uint8_t>(std::min(255.0, std::round(*p + light)));
+    }
+  }
+}
+
+struct CentreCase {
+  const char* name;
+  int sky;
+  std::vector<Blob> blobs;  // the first is the star picked
+  double tolerance;
+};
+
+std::ostream& operator<<(std::ostream& os, const CentreCase& c) { return os << c.name; }
+
+class StarCentre : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(StarCentre, IsTheCentreOfItsLight) {
+  const CentreCase& c = GetParam();
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  Image picture(320, 240);
+  picture.pixels.assign(picture.pixels.size(), static_cast<std::uint8_t>(c.sky));
+  for (const Blob& b : c.blobs) Draw(picture, b);
+  const Blob& star = c.blobs.front();
+  setfield(rig.ctx, static_cast<int>(star.x), static_cast<int>(star.y));
+  for (int frame = 0; frame < 3; ++frame) {
+    rig.state.FrameBitmap = picture;
+    AnalyseFrame(rig.ctx);
+    ASSERT_TRUE(rig.state.StarLocked) << frame;
+    EXPECT_NEAR(rig.state.StarX, star.x, c.tolerance) << frame;
+    EXPECT_NEAR(rig.state.StarY, star.y, c.tolerance) << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spots, StarCentre,
+    ::testing::Values(
+        // Saturated: every pixel of the disc is 255, the first of them its top.
+        CentreCase{"SaturatedDisc", 0, {{150, 100, 255, 0, 5}}, 1e-9},
+        CentreCase{"SaturatedDiscBetweenPixels", 20, {{150.5, 100.5, 255, 0, 5}}, 1e-9},
+        CentreCase{"GaussianOffCentre", 30, {{150.3, 100.7, 180, 1.2, 0}}, 0.1},
+        CentreCase{"GaussianOtherWay", 30, {{140.8, 90.2, 180, 1.5, 0}}, 0.1},
+        CentreCase{"FaintGaussian", 40, {{120.6, 130.4, 40, 1.0, 0}}, 0.1},
+        // A fainter star four pixels off shares the box, not the centre.
+        CentreCase{"FainterNeighbour", 30, {{150.3, 100.7, 180, 1.0, 0}, {155, 101, 60, 1.0, 0}}, 0.1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StarSearch, UnlockedBoxStaysWhereItWas) {
   VideoRig rig;
@@ -156,16 +272,64 @@ TEST(StarSearch, LockedStarNearTheLeftEdgeDrawsTheBoxThereAndSearchesInside) {
   setfield(rig.ctx, 5, 120);
   Paint(rig.state.FrameBitmap, 5, 120, 150);
   AnalyseFrame(rig.ctx);
-  // The mark goes where the box was placed, column -6, before it is clamped to column 1:
+  // The mark goes where the box was placed, column -6, before it is clamped to column 0:
   // its right edge is column -6 + 24.
   const Image& shown = rig.display.lastFrame;
   EXPECT_EQ(Red(shown, 18, 120), 200);
   EXPECT_EQ(Red(shown, 19, 120), 0);
-  EXPECT_EQ(rig.state.BoxLeft, 1);
+  EXPECT_EQ(rig.state.BoxLeft, 0);
   EXPECT_EQ(rig.state.BoxTop, 109);
-  // The mark lies inside the block that was searched, and outshines the star.
-  EXPECT_EQ(rig.state.PeakValue, 200);
-  EXPECT_EQ(rig.state.StarX, 18);
+  // The mark is only on the picture shown: the search finds the fainter star.
+  EXPECT_EQ(rig.state.PeakValue, 150);
+  EXPECT_EQ(rig.state.StarX, 5);
+}
+
+// A star fainter than the box mark, anywhere in the frame, its edges and the boresight
+// mark's outline included, is found at its pixel.
+struct PlaceCase {
+  int x, y;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlaceCase& c) { return os << "star " << c.x << "," << c.y; }
+
+class StarAnywhere : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(StarAnywhere, IsFoundWhereTheCameraSawIt) {
+  const PlaceCase& c = GetParam();
+  VideoRig rig;  // 320 x 240, boresight mark on columns 155..164, rows 116..123
+  CaptureSetup(rig.ctx);
+  Paint(rig.state.FrameBitmap, c.x, c.y, 150);
+  setfield(rig.ctx, c.x, c.y);
+  for (int frame = 0; frame < 3; ++frame) {
+    AnalyseFrame(rig.ctx);
+    ASSERT_TRUE(rig.state.StarLocked) << frame;
+    EXPECT_EQ(rig.state.PeakValue, 150) << frame;
+    EXPECT_EQ(rig.state.StarX, c.x) << frame;
+    EXPECT_EQ(rig.state.StarY, c.y) << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StarAnywhere,
+                         ::testing::Values(PlaceCase{0, 120}, PlaceCase{319, 120}, PlaceCase{317, 60},
+                                           PlaceCase{160, 0}, PlaceCase{160, 239}, PlaceCase{0, 0},
+                                           PlaceCase{319, 239}, PlaceCase{5, 120}, PlaceCase{155, 120},
+                                           PlaceCase{164, 123}, PlaceCase{100, 100}));
+
+TEST(StarSearch, TheSearchedPictureKeepsNoMarks) {
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  Paint(rig.state.FrameBitmap, 60, 70, 90);
+  const Image picture = rig.state.FrameBitmap;
+  setfield(rig.ctx, 60, 70);
+  AnalyseFrame(rig.ctx);
+  // No new frame came; the box moves with a click and the same picture is searched again.
+  setfield(rig.ctx, 200, 150);
+  AnalyseFrame(rig.ctx);
+  EXPECT_EQ(rig.state.FrameBitmap.pixels, picture.pixels);
+  const Image& shown = rig.display.lastFrame;
+  EXPECT_EQ(Red(shown, 200 - 12, 150), 200);  // the box mark where the box is now
+  EXPECT_EQ(Red(shown, 60 - 12, 70), 0);      // and none where it was
+  EXPECT_EQ(Red(shown, 60, 70), 90);
 }
 
 struct ClampCase {
@@ -192,13 +356,13 @@ TEST_P(ClampBoxLimits, KeepsTheBoxInsideTheCurrentFrameSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ClampBoxLimits,
-                         ::testing::Values(ClampCase{0, 0, 320, 240, 1, 1}, ClampCase{-6, 5, 320, 240, 1, 5},
+                         ::testing::Values(ClampCase{0, 0, 320, 240, 0, 0}, ClampCase{-6, 5, 320, 240, 0, 5},
                                            ClampCase{1, 1, 320, 240, 1, 1},
-                                           ClampCase{293, 213, 320, 240, 293, 213},
-                                           ClampCase{294, 214, 320, 240, 293, 213},
-                                           ClampCase{INT_MAX, INT_MIN, 320, 240, 293, 1},
+                                           ClampCase{296, 216, 320, 240, 296, 216},
+                                           ClampCase{297, 217, 320, 240, 296, 216},
+                                           ClampCase{INT_MAX, INT_MIN, 320, 240, 296, 0},
                                            // Edited parameters count at once.
-                                           ClampCase{700, 500, 640, 480, 613, 453}));
+                                           ClampCase{700, 500, 640, 480, 616, 456}));
 
 struct ClickCase {
   int x, y;
@@ -223,13 +387,23 @@ INSTANTIATE_TEST_SUITE_P(Clicks, PickStar,
                                            ClickCase{-5, 120, 1, 120}, ClickCase{160, 120, 160, 120},
                                            ClickCase{319, 239, 319, 239}, ClickCase{320, 240, 319, 239}));
 
+TEST(PickStar, ClickClearsTheCorrectionsSums) {
+  VideoRig rig;
+  rig.state.AutoGuide = true;
+  rig.state.DecErrSum = 0.4;  // built up on the object followed before
+  rig.state.RAErrSum = -0.03;
+  setfield(rig.ctx, 160, 120);
+  EXPECT_EQ(rig.state.DecErrSum, 0.0);
+  EXPECT_EQ(rig.state.RAErrSum, 0.0);
+}
+
 TEST(PickStarBox, ClickInTheCornerPutsTheNextBoxAtTheFirstPixel) {
   VideoRig rig;
   CaptureSetup(rig.ctx);
   setfield(rig.ctx, 0, 0);
   AnalyseFrame(rig.ctx);
-  EXPECT_EQ(rig.state.BoxLeft, 1);
-  EXPECT_EQ(rig.state.BoxTop, 1);
+  EXPECT_EQ(rig.state.BoxLeft, 0);
+  EXPECT_EQ(rig.state.BoxTop, 0);
 }
 
 struct ErrorCase {
@@ -243,6 +417,18 @@ struct ErrorCase {
 
 std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.name; }
 
+// The pass tables as the path file's loader fills them: numbered from 1, with entry 0
+// never holding a record.
+void LoadRecords(TrackerState& state, const std::vector<std::string>& lines) {
+  AllocatePassTables(state);
+  state.PassIndex = 1;
+  for (const std::string& line : lines) {
+    state.PathLine = line;
+    ASSERT_TRUE(ParsePathRecord(state).ok()) << line;
+    ++state.PassIndex;
+  }
+}
+
 class TrackingError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(TrackingError, IsTheStarsOffsetFromTheBoresight) {
@@ -252,8 +438,9 @@ TEST_P(TrackingError, IsTheStarsOffsetFromTheBoresight) {
   rig.state.MountType = c.mountType;
   rig.state.AutoGuide = c.autoGuide;
   rig.state.Latitude = 40.0;
-  rig.state.PassAz = {0.0};
-  rig.state.PassAlt = {30.0};
+  LoadRecords(rig.state, {"06/21/05|20:15:30|000.00000|+30.00000|17.04583|+41.12500",
+                          "06/21/05|20:15:31|100.00000|+60.00000|17.04600|+41.12600"});
+  rig.state.PassCount = 1;  // the second record is past the end, as after a shorter reload
   rig.state.PassIndex = static_cast<std::uint16_t>(c.passIndex);
   rig.state.ErrRA = rig.state.ErrDec = 99.0;
   if (c.starX >= 0) {
@@ -284,8 +471,7 @@ TEST(TrackingErrorScale, NoFiniteScaleGivesNoCorrection) {
     CaptureSetup(rig.ctx);
     rig.state.MountType = mountType;
     rig.state.AutoGuide = true;
-    rig.state.PassAz = {0.0};
-    rig.state.PassAlt = {30.0};
+    LoadRecords(rig.state, {"06/21/05|20:15:30|000.00000|+30.00000|17.04583|+41.12500"});
     rig.state.PassIndex = 1;
     rig.state.PixelScale = 2.0 / 0.0;  // from a frame height of 0
     Paint(rig.state.FrameBitmap, 172, 114, 230);
