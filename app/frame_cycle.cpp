@@ -99,9 +99,7 @@ void Program::FrameTick() {
   ctx_.display.show(Control::Label4, parts_.DecDisplayText(s_.ObjDec));
 
   if (s_.Mode != ModePassTracking) {
-    // :GR#  telescope RA;  :GD#  telescope Dec. The answers are collected as they arrive.
-    parts_.SendCommand(":GR#");
-    parts_.SendCommand(":GD#");
+    parts_.RequestTelescopePosition();
     parts_.ReadPositionReplies();
     ctx_.display.show(Control::Label1, parts_.RADisplayText(s_.TelRA));
     ctx_.display.show(Control::Label2, parts_.DecDisplayText(s_.TelDec));

@@ -47,7 +47,7 @@ void LinkedParts::SetMountClock() { orv::SetMountClock(ctx_); }
 void LinkedParts::IdentifyMount() { orv::IdentifyMount(ctx_); }
 void LinkedParts::ReadLatitude() { orv::ReadLatitude(ctx_); }
 bool LinkedParts::WaitForTelescope() { return orv::WaitForTelescope(ctx_); }
-bool LinkedParts::SendCommand(std::string_view text) { return orv::SendCommand(ctx_, text); }
+void LinkedParts::SetFocuserSlow() { orv::SetFocuserSlow(ctx_); }
 void LinkedParts::SendQuitCommands() { orv::SendQuitCommands(ctx_); }
 void LinkedParts::DisconnectCamera() { orv::DisconnectCamera(ctx_); }
 
@@ -63,6 +63,7 @@ void LinkedParts::AnalyseFrame() { orv::AnalyseFrame(ctx_); }
 Status LinkedParts::SetHomeTarget() { return orv::SetHomeTarget(ctx_); }
 int LinkedParts::DistanceToTarget() { return orv::DistanceToTarget(ctx_); }
 void LinkedParts::SendGoto() { orv::SendGoto(ctx_); }
+void LinkedParts::RequestTelescopePosition() { orv::RequestTelescopePosition(ctx_); }
 void LinkedParts::ReadPositionReplies() { orv::ReadPositionReplies(ctx_); }
 void LinkedParts::FindPassStart() { orv::FindPassStart(ctx_); }
 bool LinkedParts::PassStarted() { return orv::PassStarted(ctx_); }

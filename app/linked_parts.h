@@ -32,7 +32,7 @@ class LinkedParts : public Parts {
   void IdentifyMount() override;
   void ReadLatitude() override;
   bool WaitForTelescope() override;
-  bool SendCommand(std::string_view text) override;
+  void SetFocuserSlow() override;
   void SendQuitCommands() override;
   void DisconnectCamera() override;
 
@@ -41,6 +41,7 @@ class LinkedParts : public Parts {
   Status SetHomeTarget() override;
   int DistanceToTarget() override;
   void SendGoto() override;
+  void RequestTelescopePosition() override;
   void ReadPositionReplies() override;
   void FindPassStart() override;
   bool PassStarted() override;

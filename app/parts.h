@@ -28,7 +28,7 @@ class Parts {
   virtual void IdentifyMount() = 0;
   virtual void ReadLatitude() = 0;
   virtual bool WaitForTelescope() = 0;  // false: the mount gave no position; the program ends
-  virtual bool SendCommand(std::string_view text) = 0;
+  virtual void SetFocuserSlow() = 0;
   virtual void SendQuitCommands() = 0;
   virtual void DisconnectCamera() = 0;
 
@@ -38,6 +38,7 @@ class Parts {
   virtual Status SetHomeTarget() = 0;
   virtual int DistanceToTarget() = 0;
   virtual void SendGoto() = 0;
+  virtual void RequestTelescopePosition() = 0;
   virtual void ReadPositionReplies() = 0;
   virtual void FindPassStart() = 0;
   virtual bool PassStarted() = 0;

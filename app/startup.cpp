@@ -62,7 +62,8 @@ void Program::FormCreate() {
   s_.FrameTicks = s_.CounterFreq / s_.TargetFps;
   s_.FrameIndex = 0;
 
-  // The group starts with nothing selected, so this runs its handler, which sends ":RS#".
+  // The group starts with nothing selected, so this runs its handler, which sets the slew
+  // rate.
   controls_.selectRadioItem(0);
 
   parts_.SetMountClock();
@@ -96,8 +97,7 @@ void Program::FormCreate() {
   if (StartupInterrupted()) return;
 
   ctx_.display.setMemoLines({});
-  // :FS#  focuser to its slow speed, the last command of start-up
-  parts_.SendCommand(":FS#");
+  parts_.SetFocuserSlow();
   s_.PendingFocus.clear();
 
   s_.Ready = true;

@@ -118,15 +118,14 @@ TEST(ModeMachine, PositionIsPolledExceptWhileTracking) {
   f.startUp();
   f.state.TelRA = "12:00:00";
   f.program.FrameTick();
-  EXPECT_TRUE(f.parts.called("SendCommand :GR#"));
-  EXPECT_TRUE(f.parts.called("SendCommand :GD#"));
+  EXPECT_TRUE(f.parts.called("RequestTelescopePosition"));
   EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
 
   f.parts.calls.clear();
   f.state.Mode = ModePassTracking;
   f.state.TelRA = "13:00:00";
   f.program.FrameTick();
-  EXPECT_FALSE(f.parts.called("SendCommand :GR#"));
+  EXPECT_FALSE(f.parts.called("RequestTelescopePosition"));
   EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
 }
 
@@ -140,7 +139,7 @@ TEST(ModeMachine, NothingMovesBeforeStartUpIsReady) {
   EXPECT_EQ(f.state.Mode, ModeHomeRequested);
   EXPECT_TRUE(f.state.StopRequested);
   EXPECT_TRUE(f.parts.called("AnalyseFrame"));
-  EXPECT_FALSE(f.parts.called("SendCommand :GR#"));
+  EXPECT_FALSE(f.parts.called("RequestTelescopePosition"));
 }
 
 // The return to idle unchecks the boxes, whose handlers run with the old Mode.

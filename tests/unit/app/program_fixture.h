@@ -62,10 +62,7 @@ class RecordingParts : public Parts {
     calls.push_back("WaitForTelescope");
     return telescopeAnswers;
   }
-  bool SendCommand(std::string_view text) override {
-    calls.push_back("SendCommand " + std::string(text));
-    return true;
-  }
+  void SetFocuserSlow() override { calls.push_back("SetFocuserSlow"); }
   void SendQuitCommands() override { calls.push_back("SendQuitCommands"); }
   void DisconnectCamera() override { calls.push_back("DisconnectCamera"); }
   void GrabFrame() override {
@@ -82,6 +79,7 @@ class RecordingParts : public Parts {
     return distance;
   }
   void SendGoto() override { calls.push_back("SendGoto"); }
+  void RequestTelescopePosition() override { calls.push_back("RequestTelescopePosition"); }
   void ReadPositionReplies() override { calls.push_back("ReadPositionReplies"); }
   void FindPassStart() override {
     calls.push_back("FindPassStart");
