@@ -65,9 +65,9 @@ int LinkedParts::DistanceToTarget() { return orv::DistanceToTarget(ctx_); }
 void LinkedParts::SendGoto() { orv::SendGoto(ctx_); }
 void LinkedParts::RequestTelescopePosition() { orv::RequestTelescopePosition(ctx_); }
 void LinkedParts::ReadPositionReplies() { orv::ReadPositionReplies(ctx_); }
-void LinkedParts::FindPassStart() { orv::FindPassStart(ctx_); }
+PassStart LinkedParts::FindPassStart() { return orv::FindPassStart(ctx_); }
 bool LinkedParts::PassStarted() { return orv::PassStarted(ctx_); }
-bool LinkedParts::TrackPassStep() { return orv::TrackPassStep(ctx_); }
+PassStep LinkedParts::TrackPassStep() { return orv::TrackPassStep(ctx_); }
 void LinkedParts::MaintainLink() { orv::MaintainLink(ctx_); }
 std::string LinkedParts::RADisplayText(std::string_view text) { return orv::RADisplayText(text); }
 std::string LinkedParts::DecDisplayText(std::string_view text) { return orv::DecDisplayText(text); }
@@ -93,7 +93,7 @@ void LinkedParts::FocusButton(FocusWay way, bool pressed) {
   }
 }
 
-void LinkedParts::SeekStar(char key) { orv::SeekStar(ctx_, key); }
+StarGoto LinkedParts::SeekStar(char key) { return orv::SeekStar(ctx_, key); }
 void LinkedParts::SyncClick() { orv::SyncClick(ctx_); }
 void LinkedParts::setfield(int x, int y) { orv::setfield(ctx_, x, y); }
 void LinkedParts::BoresightClick() { orv::BoresightClick(ctx_); }

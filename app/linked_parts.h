@@ -43,9 +43,9 @@ class LinkedParts : public Parts {
   void SendGoto() override;
   void RequestTelescopePosition() override;
   void ReadPositionReplies() override;
-  void FindPassStart() override;
+  PassStart FindPassStart() override;
   bool PassStarted() override;
-  bool TrackPassStep() override;
+  PassStep TrackPassStep() override;
   void MaintainLink() override;
   std::string RADisplayText(std::string_view text) override;
   std::string DecDisplayText(std::string_view text) override;
@@ -53,7 +53,7 @@ class LinkedParts : public Parts {
   void RadioGroup1Click(int item) override;
   void DirectionButton(Direction direction, bool pressed) override;
   void FocusButton(FocusWay way, bool pressed) override;
-  void SeekStar(char key) override;
+  StarGoto SeekStar(char key) override;
   void SyncClick() override;
   void setfield(int x, int y) override;
   void BoresightClick() override;

@@ -353,10 +353,10 @@ bool TOrvane10f::eventFilter(QObject* watched, QEvent* event) {
     if (watched == control(Control::Memo1)) return enter;  // the memo takes no new lines
     if (watched == control(Control::PickStar)) {
       const QString text = key->text();
-      if (enter)
-        parts_->SeekStar('\r');
-      else if (text.size() == 1 && text[0].unicode() < 256)
-        parts_->SeekStar(static_cast<char>(text[0].unicode()));
+      const char typed = enter                                         ? '\r'
+                         : text.size() == 1 && text[0].unicode() < 256 ? static_cast<char>(text[0].unicode())
+                                                                       : '\0';
+      if (typed != '\0' && parts_->SeekStar(typed) == StarGoto::Slewing) program_->StarGotoStarted();
     }
   }
   return false;

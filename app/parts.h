@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/status_result.h"
+#include "mount/manual_controls.h"
+#include "pass/pass_tracker.h"
 
 namespace orv {
 
@@ -40,9 +42,9 @@ class Parts {
   virtual void SendGoto() = 0;
   virtual void RequestTelescopePosition() = 0;
   virtual void ReadPositionReplies() = 0;
-  virtual void FindPassStart() = 0;
+  virtual PassStart FindPassStart() = 0;
   virtual bool PassStarted() = 0;
-  virtual bool TrackPassStep() = 0;
+  virtual PassStep TrackPassStep() = 0;
   virtual void MaintainLink() = 0;
   virtual std::string RADisplayText(std::string_view text) = 0;
   virtual std::string DecDisplayText(std::string_view text) = 0;
@@ -51,7 +53,7 @@ class Parts {
   virtual void RadioGroup1Click(int item) = 0;
   virtual void DirectionButton(Direction direction, bool pressed) = 0;
   virtual void FocusButton(FocusWay way, bool pressed) = 0;
-  virtual void SeekStar(char key) = 0;
+  virtual StarGoto SeekStar(char key) = 0;
   virtual void SyncClick() = 0;
   virtual void setfield(int x, int y) = 0;
   virtual void BoresightClick() = 0;

@@ -3,6 +3,7 @@
 // operator toggles and the ways out. It owns no state of its own beyond the bookkeeping of
 // the top-level loop; everything the system knows lives in the tracker state.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,10 @@ class Program {
   // The frame cycle
   void AppIdle();
   void FrameTick();
-  void ResetToIdle();
+  // Every return to idle goes through here: the boxes unchecked, the captions of idle.
+  void ResetToIdle(std::string_view reason);
+  // The slew to a catalogue star that SeekStar started.
+  void StarGotoStarted();
 
   // The operator toggles
   void StopperClick();
@@ -47,7 +51,9 @@ class Program {
   void stop(int exitCode);
 
  private:
-  void ModeStep();
+  // The only writer of Mode; logs every change with its reason.
+  void ChangeMode(ModeValue to, std::string_view reason);
+  std::optional<std::string> ModeStep();
   void ShowFrameRate();
   void PacingWaitForSecond();
   void PacingWaitForSlot(std::int64_t start);
@@ -63,6 +69,9 @@ class Program {
   bool running_ = true;
   int exitCode_ = 0;
 };
+
+// "Idle", "StarGoto" and so on, for the message log.
+std::string_view ModeName(ModeValue mode);
 
 // The rate display: one decimal and at most five significant digits, exponent notation
 // from 100000 on.

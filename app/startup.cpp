@@ -68,7 +68,7 @@ void Program::FormCreate() {
 
   parts_.SetMountClock();
 
-  s_.Mode = ModeIdle;
+  ChangeMode(ModeIdle, "start-up");
   s_.ReplyText.clear();
   ShowStatus(ctx_.display, "Initialized");
 

@@ -92,18 +92,18 @@ void StopFocIn(Context& ctx) { StopFocus(ctx); }
 void StartFocOut(Context& ctx) { StartFocus(ctx, lx200::FocusOut()); }
 void StopFocOut(Context& ctx) { StopFocus(ctx); }
 
-void SeekStar(Context& ctx, char key) {
+StarGoto SeekStar(Context& ctx, char key) {
   TrackerState& s = ctx.state;
-  if (key != '\r' || s.Mode != ModeIdle || s.Quitting) return;
+  if (key != '\r' || s.Mode != ModeIdle || s.Quitting) return StarGoto::NotStarted;
   const std::string number = StarNumber(ctx.display.text(Control::PickStar));
   if (number.empty()) {
     ShowStatus(ctx.display, "Star number must be digits only (for example 123); nothing sent");
-    return;
+    return StarGoto::NotStarted;
   }
   SendCommand(ctx, lx200::SelectStar(number));
   PumpWait(ctx, 200.0);
   // The operator may have quit during the wait: then the star is left unvisited.
-  if (s.Quitting) return;
+  if (s.Quitting) return StarGoto::NotStarted;
   ctx.mount.DiscardInput();
   // The star's RA and Dec answers are kept with their ends.
   SendCommand(ctx, lx200::GetObjectRA());
@@ -115,7 +115,7 @@ void SeekStar(Context& ctx, char key) {
   // The slew's answer reaches ReadPositionReplies.
   SendCommand(ctx, lx200::SlewToTarget());
   s.SyncArmed = false;
-  s.Mode = ModeStarGoto;
+  return StarGoto::Slewing;
 }
 
 void SyncClick(Context& ctx) {

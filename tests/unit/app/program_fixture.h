@@ -26,8 +26,8 @@ class RecordingParts : public Parts {
   bool telescopeAnswers = true;
   int distance = 100;
   bool passStarted = false;
-  bool passGoesOn = true;
-  int findPassStartSets = -1;  // the Mode FindPassStart leaves; -1 keeps it
+  PassStep passStep = PassStep::GoesOn;
+  PassStart passStart = PassStart::Found;
   TrackerState* state = nullptr;
   char identifiedAs = 'P';
   std::function<void()> onGrab;
@@ -81,17 +81,17 @@ class RecordingParts : public Parts {
   void SendGoto() override { calls.push_back("SendGoto"); }
   void RequestTelescopePosition() override { calls.push_back("RequestTelescopePosition"); }
   void ReadPositionReplies() override { calls.push_back("ReadPositionReplies"); }
-  void FindPassStart() override {
+  PassStart FindPassStart() override {
     calls.push_back("FindPassStart");
-    if (findPassStartSets >= 0) state->Mode = findPassStartSets;
+    return passStart;
   }
   bool PassStarted() override {
     calls.push_back("PassStarted");
     return passStarted;
   }
-  bool TrackPassStep() override {
+  PassStep TrackPassStep() override {
     calls.push_back("TrackPassStep");
-    return passGoesOn;
+    return passStep;
   }
   void MaintainLink() override {}
   std::string RADisplayText(std::string_view text) override { return "RA " + std::string(text); }
@@ -99,7 +99,7 @@ class RecordingParts : public Parts {
   void RadioGroup1Click(int item) override { calls.push_back("RadioGroup1Click " + std::to_string(item)); }
   void DirectionButton(Direction, bool) override {}
   void FocusButton(FocusWay, bool) override {}
-  void SeekStar(char) override {}
+  StarGoto SeekStar(char) override { return StarGoto::NotStarted; }
   void SyncClick() override {}
   void setfield(int, int) override {}
   void BoresightClick() override {}
