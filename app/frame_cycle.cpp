@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "core/status.h"
+#include "mount/coord_text.h"
 
 namespace orv {
 
@@ -95,14 +96,14 @@ void Program::FrameTick() {
 
   if (s_.Mode == ModeHoming || s_.Mode == ModePassWaiting || s_.Mode == ModePassTracking) parts_.SendGoto();
 
-  ctx_.display.show(Control::Label3, parts_.RADisplayText(s_.ObjRA));
-  ctx_.display.show(Control::Label4, parts_.DecDisplayText(s_.ObjDec));
+  ctx_.display.show(Control::Label3, RADisplayText(s_.ObjRA));
+  ctx_.display.show(Control::Label4, DecDisplayText(s_.ObjDec));
 
   if (s_.Mode != ModePassTracking) {
     parts_.RequestTelescopePosition();
     parts_.ReadPositionReplies();
-    ctx_.display.show(Control::Label1, parts_.RADisplayText(s_.TelRA));
-    ctx_.display.show(Control::Label2, parts_.DecDisplayText(s_.TelDec));
+    ctx_.display.show(Control::Label1, RADisplayText(s_.TelRA));
+    ctx_.display.show(Control::Label2, DecDisplayText(s_.TelDec));
   }
 
   parts_.MaintainLink();

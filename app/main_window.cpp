@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,10 +14,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStringDecoder>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <iostream>
-
-#include "app/program.h"
 
 namespace orv {
 
@@ -51,6 +50,22 @@ QString FromBytes(std::string_view text) {
 }
 std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
 
+// Log lines are the program's own words, in UTF-8, or carry the mount's bytes (the degree
+// sign 0xDF), which are not valid UTF-8 and are shown as Latin-1 like every caption.
+QString LogText(std::string_view text) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  return utf8.hasError() ? FromBytes(text) : decoded;
+}
+
+// "HH:MM:SS " for a time of day given as a fraction of a day.
+QString TimeStamp(double timeOfDay) {
+  const long seconds = static_cast<long>(timeOfDay * 86400.0) % 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld ", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return QString::fromLatin1(text);
+}
+
 void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(role, colour);
@@ -77,7 +92,7 @@ void PictureArea::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, image_);
 }
 
-TOrvane10f::TOrvane10f() {
+TOrvane10f::TOrvane10f(Clock& clock) : clock_(clock) {
   setObjectName("Orvane10f");
   setWindowTitle("Orvane10f");
   move(25, 173);
@@ -160,12 +175,10 @@ void TOrvane10f::buildControls() {
   addLabel(Control::Label17, "Label17", 568, 208, 41, 11, "Min Ratio");
   addLabel(Control::Label13, "Label13", 336, 208, 45, 11, "Frame/sec");
 
-  auto* north = addButton<QPushButton>(Control::Button1, "Button1", 376, 288, 33, 33, "North");
-  auto* west = addButton<QPushButton>(Control::Button2, "Button2", 408, 320, 33, 33, "West");
-  auto* south = addButton<QPushButton>(Control::Button3, "Button3", 376, 352, 33, 33, "South");
-  auto* east = addButton<QPushButton>(Control::Button4, "Button4", 344, 320, 33, 33, "East");
-  directionButtons_ = {
-      {north, Direction::North}, {west, Direction::West}, {south, Direction::South}, {east, Direction::East}};
+  addButton<QPushButton>(Control::Button1, "Button1", 376, 288, 33, 33, "North");
+  addButton<QPushButton>(Control::Button2, "Button2", 408, 320, 33, 33, "West");
+  addButton<QPushButton>(Control::Button3, "Button3", 376, 352, 33, 33, "South");
+  addButton<QPushButton>(Control::Button4, "Button4", 344, 320, 33, 33, "East");
 
   auto* group = new QGroupBox(this);
   group->setObjectName("RadioGroup1");
@@ -188,9 +201,8 @@ void TOrvane10f::buildControls() {
   addButton<QCheckBox>(Control::Auto, "Auto", 336, 184, 73, 17, "Auto (Off)");
   addButton<QCheckBox>(Control::Homer, "Homer", 336, 152, 73, 17, "Home");
   addButton<QCheckBox>(Control::tracker, "tracker", 416, 152, 41, 17, "Track");
-  auto* focusIn = addButton<QPushButton>(Control::FocusIn, "FocusIn", 472, 168, 49, 17, "Foc.In");
-  auto* focusOut = addButton<QPushButton>(Control::FocusOut, "FocusOut", 472, 184, 49, 17, "Foc.Out");
-  focusButtons_ = {{focusIn, FocusWay::In}, {focusOut, FocusWay::Out}};
+  addButton<QPushButton>(Control::FocusIn, "FocusIn", 472, 168, 49, 17, "Foc.In");
+  addButton<QPushButton>(Control::FocusOut, "FocusOut", 472, 184, 49, 17, "Foc.Out");
   addButton<QPushButton>(Control::Mount, "Mount", 336, 392, 57, 25, "Mount")->setFont(SmallFonts());
   addButton<QPushButton>(Control::Pulsed, "Pulsed", 472, 152, 49, 17, "Pulsed");
 
@@ -285,78 +297,72 @@ QWidget* TOrvane10f::control(Control name) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-void TOrvane10f::connectHandlers(Program* program, Parts* parts) {
-  program_ = program;
-  parts_ = parts;
-  bindHandlers();
-}
-
-void TOrvane10f::bindHandlers() {
-  // Boxes react to every change of state, from the operator or from code.
-  auto onToggle = [this](Control box, void (Program::*handler)()) {
-    connect(static_cast<QCheckBox*>(control(box)), &QCheckBox::toggled, this,
-            [this, handler](bool) { (program_->*handler)(); });
-  };
-  onToggle(Control::Stopper, &Program::StopperClick);
-  onToggle(Control::Auto, &Program::AutoClick);
-  onToggle(Control::Homer, &Program::HomerClick);
-  onToggle(Control::tracker, &Program::trackerClick);
-
-  // The group also reports the item turned off: act only on the one turned on.
-  connect(radioGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-    if (checked) parts_->RadioGroup1Click(id);
-  });
-  connect(static_cast<QSlider*>(control(Control::TrackGain)), &QSlider::valueChanged, this,
-          [this](int) { parts_->TrackGainChange(); });
-
-  auto onClick = [this](Control button, auto handler) {
-    connect(static_cast<QPushButton*>(control(button)), &QPushButton::clicked, this, handler);
-  };
-  onClick(Control::Pulsed, [this] { program_->PulsedClick(); });
-  onClick(Control::ObjName, [this] { program_->loadfile(); });
-  onClick(Control::Step, [this] { program_->StepClick(); });
-  onClick(Control::Format, [this] { parts_->FormatClick(); });
-  onClick(Control::Display, [this] { parts_->DisplayClick(); });
-  onClick(Control::Sync, [this] { parts_->SyncClick(); });
-  onClick(Control::Paramedit, [this] { parts_->BeginParamEdit(); });
-  // A failed save is already in the log, worded by the editor; the list stays open.
-  onClick(Control::ParamSave, [this] { static_cast<void>(parts_->EndParamEdit()); });
-  onClick(Control::BoreUp, [this] { parts_->BoreUpClick(); });
-  onClick(Control::Boresight, [this] { parts_->BoresightClick(); });
-  onClick(Control::BoreDown, [this] { parts_->BoreDownClick(); });
-  onClick(Control::BoreLeft, [this] { parts_->BoreLeftClick(); });
-  onClick(Control::BoreRight, [this] { parts_->BoreRightClick(); });
-  onClick(Control::zero, [this] { parts_->zeroClick(); });
-
-  // Direction and focus buttons act on the raw press and release of any mouse button.
-  for (auto& [button, direction] : directionButtons_) button->installEventFilter(this);
-  for (auto& [button, way] : focusButtons_) button->installEventFilter(this);
-  control(Control::PickStar)->installEventFilter(this);
+void TOrvane10f::bind(ControlTable table) {
+  table_ = std::move(table);
+  for (const ControlRow& row : table_.rows) {
+    QWidget* widget = control(row.control);
+    const ControlRow* bound = &row;
+    switch (row.gesture) {
+      case Gesture::Click:
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                [bound] { bound->routine({}); });
+        break;
+      case Gesture::Toggle:
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::toggled, this,
+                [bound] { bound->routine({}); });
+        break;
+      case Gesture::Choose:
+        // The group also reports the item turned off: act only on the one turned on.
+        connect(radioGroup_, &QButtonGroup::idToggled, this, [bound](int id, bool checked) {
+          if (checked) bound->routine({.item = id});
+        });
+        break;
+      case Gesture::Slide:
+        connect(static_cast<QSlider*>(widget), &QSlider::valueChanged, this,
+                [bound](int) { bound->routine({}); });
+        break;
+      case Gesture::PressAndRelease:
+        heldButtons_[widget] = bound;
+        widget->installEventFilter(this);
+        break;
+      case Gesture::Key:
+        keyedBoxes_[widget] = bound;
+        widget->installEventFilter(this);
+        break;
+    }
+  }
   control(Control::Memo1)->installEventFilter(this);
 }
 
+void TOrvane10f::operate(Control control, const ControlInput& input) {
+  for (const ControlRow& row : table_.rows)
+    if (row.control == control) row.routine(input);
+}
+
+void TOrvane10f::pressPicture(int x, int y) {
+  if (table_.pictureClicked) table_.pictureClicked(x, y);
+}
+
 bool TOrvane10f::eventFilter(QObject* watched, QEvent* event) {
+  // Held buttons act on the raw press and release of any mouse button.
   const bool press =
       event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   const bool release = event->type() == QEvent::MouseButtonRelease;
   if (press || release) {
-    if (auto it = directionButtons_.find(watched); it != directionButtons_.end()) {
-      parts_->DirectionButton(it->second, press);
-    } else if (auto way = focusButtons_.find(watched); way != focusButtons_.end()) {
-      parts_->FocusButton(way->second, press);
-    }
+    if (auto held = heldButtons_.find(watched); held != heldButtons_.end())
+      held->second->routine({.pressed = press});
     return false;
   }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == control(Control::Memo1)) return enter;  // the memo takes no new lines
-    if (watched == control(Control::PickStar)) {
+    if (auto box = keyedBoxes_.find(watched); box != keyedBoxes_.end()) {
       const QString text = key->text();
-      const char typed = enter                                         ? '\r'
-                         : text.size() == 1 && text[0].unicode() < 256 ? static_cast<char>(text[0].unicode())
-                                                                       : '\0';
-      if (typed != '\0' && parts_->SeekStar(typed) == StarGoto::Slewing) program_->StarGotoStarted();
+      if (enter)
+        box->second->routine({.key = '\r'});
+      else if (text.size() == 1 && text[0].unicode() < 256)
+        box->second->routine({.key = static_cast<char>(text[0].unicode())});
     }
   }
   return false;
@@ -365,14 +371,14 @@ bool TOrvane10f::eventFilter(QObject* watched, QEvent* event) {
 void TOrvane10f::mousePressEvent(QMouseEvent* event) {
   // Only the background and the picture pick the star; labels pass their presses here too.
   QWidget* under = childAt(event->position().toPoint());
-  if (parts_ && (under == nullptr || under == picture_)) {
-    parts_->setfield(static_cast<int>(event->position().x()), static_cast<int>(event->position().y()));
+  if (table_.pictureClicked && (under == nullptr || under == picture_)) {
+    table_.pictureClicked(static_cast<int>(event->position().x()), static_cast<int>(event->position().y()));
   }
   QWidget::mousePressEvent(event);
 }
 
 void TOrvane10f::closeEvent(QCloseEvent* event) {
-  if (program_) program_->Cleanup();
+  if (table_.windowClosed) table_.windowClosed();
   event->accept();
 }
 
@@ -432,7 +438,7 @@ void TOrvane10f::setSliderPosition(int position) {
 void TOrvane10f::showFrame(const Image& frame) { picture_->setFrame(frame); }
 
 void TOrvane10f::log(std::string_view message) {
-  const QString line = QDateTime::currentDateTime().toString("HH:mm:ss ") + FromBytes(message);
+  const QString line = TimeStamp(clock_.timeOfDay()) + LogText(message);
   messageLog_->appendPlainText(line);
   messageLog_->verticalScrollBar()->setValue(messageLog_->verticalScrollBar()->maximum());
   std::cerr << line.toStdString() << '\n';

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/parts.h"
+#include "app/subsystems.h"
 #include "app/window_controls.h"
 #include "core/context.h"
 
@@ -15,7 +15,7 @@ namespace orv {
 
 class Program {
  public:
-  Program(Context& ctx, WindowControls& controls, Parts& parts);
+  Program(Context& ctx, WindowControls& controls, Subsystems& parts);
 
   // Start-up and the ways out
   void FormCreate();
@@ -64,7 +64,7 @@ class Program {
   Context& ctx_;
   TrackerState& s_;
   WindowControls& controls_;
-  Parts& parts_;
+  Subsystems& parts_;
   bool idleInstalled_ = false;
   bool running_ = true;
   int exitCode_ = 0;

@@ -7,7 +7,7 @@
 
 namespace orv {
 
-Program::Program(Context& ctx, WindowControls& controls, Parts& parts)
+Program::Program(Context& ctx, WindowControls& controls, Subsystems& parts)
     : ctx_(ctx), s_(ctx.state), controls_(controls), parts_(parts) {}
 
 void Program::StartupFailed(std::string_view step, const std::string& message) {

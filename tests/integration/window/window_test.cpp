@@ -1,4 +1,5 @@
-// The real window, offscreen, wired to the program with recording subsystems.
+// The real window, offscreen, bound by the program's control table to the program with
+// recording subsystems and a fake mount line.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
+#include "app/program_controls.h"
 #include "app/quit_key_filter.h"
 #include "program_fixture.h"
 
@@ -22,10 +24,10 @@ namespace {
 struct WindowFixture : ::testing::Test {
   TrackerState state;
   FakeClock clock;
-  TOrvane10f window;
+  TOrvane10f window{clock};
   FakeEventPump events{clock};
   FakeMountPort mount;
-  NoCamera camera;
+  CameraSlot camera;
   Options options;
   Context ctx{state, clock, window, events, mount, camera, options};
   RecordingParts parts;
@@ -34,7 +36,8 @@ struct WindowFixture : ::testing::Test {
 
   void SetUp() override {
     parts.state = &state;
-    window.connectHandlers(&program, &parts);
+    mount.open = true;
+    window.bind(ProgramControls(program, ctx, camera, &window));
     qApp->installEventFilter(&quitKey);
     window.show();
   }
@@ -167,14 +170,12 @@ TEST_F(WindowFixture, CodeCheckingABoxRunsItsHandlerAsAClickDoes) {
 
 TEST_F(WindowFixture, StartUpSelectsTheFirstSlewRateOnce) {
   program.FormCreate();
-  int selections = 0;
-  for (const auto& call : parts.calls) selections += call.rfind("RadioGroup1Click", 0) == 0;
-  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(mount.sent, ":RS#");
   EXPECT_EQ(window.radioItem(), 0);
   // Choosing another rate reports only the new item, not the one turned off.
-  parts.calls.clear();
+  mount.sent.clear();
   window.selectRadioItem(2);
-  EXPECT_EQ(parts.calls, (std::vector<std::string>{"RadioGroup1Click 2"}));
+  EXPECT_EQ(mount.sent, ":RC#");
 }
 
 TEST_F(WindowFixture, QuitKeyWorksInEveryEditBox) {

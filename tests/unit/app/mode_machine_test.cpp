@@ -238,14 +238,14 @@ TEST(ModeMachine, PositionIsPolledExceptWhileTracking) {
   f.state.TelRA = "12:00:00";
   f.program.FrameTick();
   EXPECT_TRUE(f.parts.called("RequestTelescopePosition"));
-  EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
+  EXPECT_EQ(f.display.caption(Control::Label1), "12h00m00s");
 
   f.parts.calls.clear();
   f.state.Mode = ModePassTracking;
   f.state.TelRA = "13:00:00";
   f.program.FrameTick();
   EXPECT_FALSE(f.parts.called("RequestTelescopePosition"));
-  EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
+  EXPECT_EQ(f.display.caption(Control::Label1), "12h00m00s");
 }
 
 TEST(ModeMachine, NothingMovesBeforeStartUpIsReady) {

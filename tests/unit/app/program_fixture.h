@@ -1,6 +1,6 @@
 #pragma once
-// A program wired to fakes: the window's boxes run the real toggle handlers, the other
-// subsystems are a recorder that answers as a test tells it.
+// A program wired to fakes: the window's boxes run the real toggle handlers, the
+// subsystems' verbs are a recorder that answers as a test tells it.
 
 #include <functional>
 #include <map>
@@ -16,7 +16,7 @@
 
 namespace orv {
 
-class RecordingParts : public Parts {
+class RecordingParts : public Subsystems {
  public:
   std::vector<std::string> calls;
   Status loadPathResult = Status::Ok();
@@ -94,25 +94,6 @@ class RecordingParts : public Parts {
     return passStep;
   }
   void MaintainLink() override {}
-  std::string RADisplayText(std::string_view text) override { return "RA " + std::string(text); }
-  std::string DecDisplayText(std::string_view text) override { return "DEC " + std::string(text); }
-  void RadioGroup1Click(int item) override { calls.push_back("RadioGroup1Click " + std::to_string(item)); }
-  void DirectionButton(Direction, bool) override {}
-  void FocusButton(FocusWay, bool) override {}
-  StarGoto SeekStar(char) override { return StarGoto::NotStarted; }
-  void SyncClick() override {}
-  void setfield(int, int) override {}
-  void BoresightClick() override {}
-  void BoreUpClick() override {}
-  void BoreDownClick() override {}
-  void BoreLeftClick() override {}
-  void BoreRightClick() override {}
-  void zeroClick() override {}
-  void FormatClick() override {}
-  void DisplayClick() override {}
-  void BeginParamEdit() override {}
-  Status EndParamEdit() override { return Status::Ok(); }
-  void TrackGainChange() override {}
 
   bool called(const std::string& name) const {
     for (const auto& c : calls)
@@ -121,7 +102,8 @@ class RecordingParts : public Parts {
   }
 };
 
-// Boxes that behave as the window's do: a real change runs the handler.
+// Boxes that behave as the window's do: a real change runs the handler. The radio group's
+// choice is noted in the recorder's log, in its order among the verbs.
 class FakeControls : public WindowControls {
  public:
   Program* program = nullptr;
@@ -156,7 +138,7 @@ class FakeControls : public WindowControls {
   void selectRadioItem(int item) override {
     if (item == radio) return;
     radio = item;
-    parts->RadioGroup1Click(item);
+    parts->calls.push_back("RadioGroup1Click " + std::to_string(item));
   }
   int radioItem() const override { return radio; }
 };
