@@ -14,9 +14,12 @@ std::unique_ptr<FrameSource> OpenGstCamera(const std::string& pipeline, int widt
   return camera;
 }
 
-void FillDefaults(AssemblyHooks& hooks, const std::string& pipeline) {
-  if (!hooks.openMount)
-    hooks.openMount = [](const Options& options, sim::Simulation*) { return MakeMountPort(options); };
+void FillDefaults(AssemblyHooks& hooks, const std::string& pipeline, Clock& clock) {
+  if (!hooks.openMount) {
+    hooks.openMount = [&clock](const Options& options, sim::Simulation*) {
+      return MakeMountPort(options, clock);
+    };
+  }
   if (!hooks.openCamera) {
     hooks.openCamera = [pipeline](int width, int height, std::string& error,
                                   sim::Simulation* simulation) -> std::unique_ptr<FrameSource> {
@@ -43,7 +46,7 @@ Status Assembly::assemble(Options givenOptions, AssemblyHooks hooks) {
     options.paramFile = simulation->paramFile();
     options.pathFile = simulation->pathFile();
   }
-  FillDefaults(hooks, options.camera);
+  FillDefaults(hooks, options.camera, clock);
   mount = hooks.openMount(options, simulation.get());
   ctx = std::make_unique<Context>(Context{state, clock, window, events, *mount, camera, options});
   parts = std::make_unique<LinkedParts>(

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "core/frame_pace.h"
 #include "core/status.h"
 
 namespace orv {
@@ -59,7 +60,7 @@ void Program::FormCreate() {
   ctx_.display.setText(Control::Threshold, "1.5");
 
   s_.CounterFreq = ctx_.clock.frequency();
-  s_.FrameTicks = s_.CounterFreq / s_.TargetFps;
+  SetFrameTicks(s_);
   s_.FrameIndex = 0;
 
   // The group starts with nothing selected, so this runs its handler, which sets the slew

@@ -99,9 +99,9 @@ Status OpenMountPort(Context& ctx) {
   settings.Databits = 8;
   settings.DTR = false;
   settings.FlowControl = false;
-  const OpenResult opened = ctx.mount.OpenPort(settings);
-  if (!opened.ok) {
-    if (!opened.reason.empty()) return Status::Error(opened.reason);
+  Status opened = ctx.mount.OpenPort(settings);
+  if (!opened.ok()) {
+    if (!opened.message().empty()) return opened;
     return Status::Error("the mount port (COM" + std::to_string(settings.ComNumber) +
                          ") could not be opened; check the ComPort parameter or --port");
   }

@@ -19,7 +19,7 @@ namespace orv {
 class MeteredPort : public MountPort {
  public:
   MeteredPort(std::unique_ptr<MountPort> port, Clock& clock) : port_(std::move(port)), clock_(clock) {}
-  OpenResult OpenPort(const PortSettings& settings) override { return port_->OpenPort(settings); }
+  Status OpenPort(const PortSettings& settings) override { return port_->OpenPort(settings); }
   int WaitingCount() override { return port_->WaitingCount(); }
   int SendRoom() override { return port_->SendRoom(); }
   void DiscardInput() override { port_->DiscardInput(); }
@@ -77,7 +77,7 @@ class ProgramRig {
     AssemblyHooks hooks;
     hooks.simulation = settings;
     hooks.openMount = [this](const Options& options, sim::Simulation*) {
-      auto metered = std::make_unique<MeteredPort>(MakeMountPort(options), clock);
+      auto metered = std::make_unique<MeteredPort>(MakeMountPort(options, clock), clock);
       mount = metered.get();
       return metered;
     };

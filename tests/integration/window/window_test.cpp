@@ -221,6 +221,22 @@ TEST_F(WindowFixture, StatusTextsGoToTheMessageLogWithTheTimeOnceEach) {
   EXPECT_TRUE(log.contains("4 % of pass"));
 }
 
+// The log's time stamp is the clock port's time of day; the program's own words arrive in
+// UTF-8 and the mount's answers with their 0xDF degree byte, and both read as they should.
+TEST_F(WindowFixture, LogLinesTakeTheClocksTimeAndShowBothKindsOfText) {
+  clock.setTimeOfDay(((21 * 60 + 7) * 60 + 9.5) / 86400.0);
+  window.log("mode Idle \u2192 Homing: the home target is set");
+  window.log(
+      "Latitude answer \"+40\xDF"
+      "00\" not understood");
+  const QStringList lines = window.messageLog()->toPlainText().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[lines.size() - 2],
+            QString::fromUtf8("21:07:09 mode Idle \u2192 Homing: the home target is set"));
+  EXPECT_EQ(lines.back(), QString::fromUtf8("21:07:09 Latitude answer \"+40\u00DF"
+                                            "00\" not understood"));
+}
+
 TEST_F(WindowFixture, MountBytesShowUnchanged) {
   window.show(Control::Label2,
               "+45\xDF"
