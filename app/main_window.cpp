@@ -137,13 +137,21 @@ void TOrvane10f::buildControls() {
   picture_ = new PictureArea(this);
   picture_->move(0, 0);
 
+  // The telescope's RA, as the mount last answered it
   addLabel(Control::Label1, "Label1", 336, 120, 25, 11, "Label1");
+  // The telescope's Dec, as the mount last answered it
   addLabel(Control::Label2, "Label2", 464, 120, 27, 11, "Label2");
+  // The target's RA: the home, the star, or this frame's point of the pass
   addLabel(Control::Label3, "Label3", 336, 72, 27, 11, "Label3");
+  // The target's Dec
   addLabel(Control::Label4, "Label4", 464, 72, 27, 11, "Label4");
+  // The caption of the target row
   addLabel(Control::Label5, "Label5", 408, 72, 19, 11, "OBJ");
+  // The caption of the telescope row
   addLabel(Control::Label6, "Label6", 408, 120, 17, 11, "TEL");
+  // The caption of the RA column
   addLabel(Control::Label7, "Label7", 336, 93, 14, 11, "RA")->setAlignment(Qt::AlignCenter);
+  // The caption of the Dec column
   auto* dec = addLabel(Control::Label8, "Label8", 480, 96, 20, 11, "DEC");
   dec->setAlignment(Qt::AlignCenter);
   dec->setAutoFillBackground(true);
@@ -165,14 +173,22 @@ void TOrvane10f::buildControls() {
     Colour(line, QPalette::Window, kGray);
   }
 
+  // The caption of the star-number box
   addLabel(Control::Label9, "Label9", 528, 296, 82, 11, "Star #, Enter to slew");
+  // The focal length the slider sets, above the slider
   addLabel(Control::Label10, "Label10", 456, 248, 30, 11, "Label10");
+  // The caption of the path-file button
   addLabel(Control::Label12, "Label12", 472, 376, 60, 11, "Click to reload");
+  // The caption of the star's peak brightness
   addLabel(Control::Label15, "Label15", 416, 208, 36, 11, "Intensity ");
   addLabel(Control::BORE, "BORE", 528, 72, 27, 11, "BORE");
+  // With BORE, the caption of the boresight pad
   addLabel(Control::Label16, "Label16", 584, 72, 28, 11, "SIGHT");
+  // The caption of the star's peak-to-average ratio
   addLabel(Control::Label11, "Label11", 488, 208, 67, 11, "Ratio, peak/Avg");
+  // The caption of the threshold box: the least ratio that counts as a star
   addLabel(Control::Label17, "Label17", 568, 208, 41, 11, "Min Ratio");
+  // The caption of the frame-rate display
   addLabel(Control::Label13, "Label13", 336, 208, 45, 11, "Frame/sec");
 
   addButton<QPushButton>(Control::Button1, "Button1", 376, 288, 33, 33, "North");
