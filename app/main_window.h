@@ -41,7 +41,7 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   explicit TOrvane10f(Clock& clock);
   ~TOrvane10f() override;
 
-  // Connects every control to its routine, once they exist.
+  // Connects every control to its routine; called once, when they exist.
   void bind(ControlTable table);
   // Runs the routine bound to `control` as the operator's gesture would, and a press on the
   // picture: for tools and tests that drive the program without a mouse.

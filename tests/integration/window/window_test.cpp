@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/program_controls.h"
@@ -202,6 +203,34 @@ TEST_F(WindowFixture, OtherKeysReachTheStarNumberBox) {
   QTest::keyClicks(edit, "42");
   EXPECT_EQ(window.text(Control::PickStar), "42");
   EXPECT_TRUE(program.running());
+}
+
+// The operator's gestures on the real widgets, through the program's control table, down
+// to the bytes on the mount line.
+TEST_F(WindowFixture, GesturesReachTheMountThroughTheControlTable) {
+  struct Case {
+    const char* name;
+    std::function<void(WindowFixture&)> gesture;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"North held", [](WindowFixture& f) { QTest::mousePress(f.find("Button1"), Qt::LeftButton); }, ":Mn#"},
+      {"North let go", [](WindowFixture& f) { QTest::mouseRelease(f.find("Button1"), Qt::LeftButton); },
+       ":Qn#:Q#"},
+      {"East held", [](WindowFixture& f) { QTest::mousePress(f.find("Button4"), Qt::RightButton); }, ":Me#"},
+      {"focuser out", [](WindowFixture& f) { QTest::mousePress(f.find("FocusOut"), Qt::LeftButton); },
+       ":F+#"},
+      {"Guide rate", [](WindowFixture& f) { f.window.selectRadioItem(3); }, ":RG#"},
+      {"star 7", [](WindowFixture& f) { QTest::keyClicks(f.find("PickStar"), "7\r"); }, ":LS 7#:Gr#:Gd#:MS#"},
+  };
+  for (const Case& c : cases) {
+    mount.sent.clear();
+    c.gesture(*this);
+    EXPECT_EQ(mount.sent, c.sent) << c.name;
+  }
+  // The star's slew is the mode machine's to start, and it says so.
+  EXPECT_EQ(state.Mode, ModeStarGoto);
+  EXPECT_TRUE(window.messageLog()->toPlainText().contains("mode Idle"));
 }
 
 TEST_F(WindowFixture, ClosingTheWindowRunsCleanup) {
