@@ -7,7 +7,9 @@
 #include "core/status.h"
 
 namespace orv {
+namespace {
 
+// "Idle", "StarGoto" and so on, for the message log.
 std::string_view ModeName(ModeValue mode) {
   switch (mode) {
     case ModeIdle:
@@ -27,6 +29,8 @@ std::string_view ModeName(ModeValue mode) {
   }
   return "unknown";
 }
+
+}  // namespace
 
 void Program::ChangeMode(ModeValue to, std::string_view reason) {
   if (s_.Mode == to) return;

@@ -70,9 +70,6 @@ class Program {
   int exitCode_ = 0;
 };
 
-// "Idle", "StarGoto" and so on, for the message log.
-std::string_view ModeName(ModeValue mode);
-
 // The rate display: one decimal and at most five significant digits, exponent notation
 // from 100000 on.
 std::string FrameRateText(long double rate);
