@@ -15,11 +15,6 @@ namespace orv::lx200 {
 // The byte that ends every text answer.
 inline constexpr char kReplyEnd = '#';
 
-// The shapes of the high-precision position answers, for their lengths.
-inline constexpr std::string_view kLongRAReply = "HH:MM:SS#";  // as read, with its end
-inline constexpr std::string_view kRAText = "HH:MM:SS";
-inline constexpr std::string_view kDecText = "sDD?MM:SS";
-
 // ---- Identification and set-up ---------------------------------------------------------
 
 // ACK (0x06). Answer: one letter, the alignment: A alt-azimuth, L land, P polar,
@@ -48,9 +43,14 @@ std::string TogglePrecision();
 
 // :GR#  the telescope's RA. Answer: HH:MM:SS# in high precision, HH:MM.T# in low.
 std::string GetTelescopeRA();
+// The high-precision answer's shape, as read with its end and as its text alone.
+inline constexpr std::string_view kLongRAReply = "HH:MM:SS#";
+inline constexpr std::string_view kRAText = "HH:MM:SS";
 
 // :GD#  the telescope's Dec. Answer: sDD\xDFMM:SS# in high precision.
 std::string GetTelescopeDec();
+// The high-precision answer's text, without its end; '?' is any separator.
+inline constexpr std::string_view kDecText = "sDD?MM:SS";
 
 // :GS#  the local sidereal time. Answer: HH:MM:SS#.
 std::string GetSiderealTime();
