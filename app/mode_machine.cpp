@@ -53,7 +53,7 @@ std::optional<std::string> Program::ModeStep() {
       }
       if (Status home = parts_.SetHomeTarget(); !home.ok()) {
         // Without the sidereal time there is no home to go to: stay idle, say why.
-        ResetToIdle(home.message());
+        ResetToIdle("homing not started");
         ShowStatus(ctx_.display, home.message());
         break;
       }
