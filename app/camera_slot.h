@@ -31,6 +31,7 @@ class CameraSlot : public FrameSource {
   void disconnect() override {
     if (camera_) camera_->disconnect();
   }
+  std::string takeNotice() override { return camera_ ? camera_->takeNotice() : std::string(); }
 
  private:
   std::unique_ptr<FrameSource> camera_;
@@ -47,6 +48,7 @@ class BorrowedCamera : public FrameSource {
   std::vector<CameraControl> controls() override { return camera_.controls(); }
   void setControl(const std::string& id, int value) override { camera_.setControl(id, value); }
   void disconnect() override { camera_.disconnect(); }
+  std::string takeNotice() override { return camera_.takeNotice(); }
 
  private:
   FrameSource& camera_;

@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "core/status.h"
+#include "mount/coord_text.h"
 
 namespace orv {
 
@@ -91,20 +92,18 @@ void Program::FrameTick() {
 
   if (!s_.Ready) return;
 
-  ModeStep();
+  const std::optional<std::string> passOver = ModeStep();
 
   if (s_.Mode == ModeHoming || s_.Mode == ModePassWaiting || s_.Mode == ModePassTracking) parts_.SendGoto();
 
-  ctx_.display.show(Control::Label3, parts_.RADisplayText(s_.ObjRA));
-  ctx_.display.show(Control::Label4, parts_.DecDisplayText(s_.ObjDec));
+  ctx_.display.show(Control::Label3, RADisplayText(s_.ObjRA));
+  ctx_.display.show(Control::Label4, DecDisplayText(s_.ObjDec));
 
   if (s_.Mode != ModePassTracking) {
-    // :GR#  telescope RA;  :GD#  telescope Dec. The answers are collected as they arrive.
-    parts_.SendCommand(":GR#");
-    parts_.SendCommand(":GD#");
+    parts_.RequestTelescopePosition();
     parts_.ReadPositionReplies();
-    ctx_.display.show(Control::Label1, parts_.RADisplayText(s_.TelRA));
-    ctx_.display.show(Control::Label2, parts_.DecDisplayText(s_.TelDec));
+    ctx_.display.show(Control::Label1, RADisplayText(s_.TelRA));
+    ctx_.display.show(Control::Label2, DecDisplayText(s_.TelDec));
   }
 
   parts_.MaintainLink();
@@ -114,76 +113,11 @@ void Program::FrameTick() {
     if (s_.Mode == ModeIdle) {
       QuitProgram();
     } else {
-      ResetToIdle();
+      ResetToIdle("Stop clicked");
     }
+  } else if (passOver) {
+    ResetToIdle(*passOver);
   }
-}
-
-void Program::ModeStep() {
-  switch (s_.Mode) {
-    case ModeHomeRequested:
-      if (s_.MountType != 'P') {
-        s_.Mode = ModeIdle;
-        break;
-      }
-      if (Status home = parts_.SetHomeTarget(); !home.ok()) {
-        // Without the sidereal time there is no home to go to: stay idle, say why.
-        ResetToIdle();
-        ShowStatus(ctx_.display, home.message());
-        break;
-      }
-      s_.Mode = ModeHoming;
-      ctx_.display.show(Control::Progress, "HOMING");
-      ctx_.display.show(Control::Homer, "Homing");
-      ShowStatus(ctx_.display, "");
-      break;
-    case ModeHoming:
-      if (parts_.DistanceToTarget() <= 0) {
-        ShowStatus(ctx_.display, "HOME POSITION");
-        ResetToIdle();
-      }
-      break;
-    case ModePassArmed:
-      parts_.FindPassStart();
-      if (s_.Mode == ModePassArmed) {
-        s_.Mode = ModePassWaiting;
-        ctx_.display.show(Control::Progress, "WAITING FOR SATELLITE -- CLICK STOP TO ABORT");
-      }
-      break;
-    case ModePassWaiting:
-      if (parts_.PassStarted()) {
-        s_.Mode = ModePassTracking;
-        ctx_.display.show(Control::Progress, "TRACKING SATELLITE -- CLICK STOP TO ABORT");
-      }
-      break;
-    case ModePassTracking:
-      if (!parts_.TrackPassStep()) ResetToIdle();
-      break;
-    case ModeStarGoto:
-      if (parts_.DistanceToTarget() <= 0) {
-        s_.SyncArmed = true;
-        ResetToIdle();
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void Program::ResetToIdle() {
-  // Each unchecked box runs its handler while Mode still holds the old value; that is why
-  // the stop request is cleared after the Stop box and Mode is set last.
-  ctx_.display.show(Control::Homer, "Go To Home");
-  controls_.setChecked(Control::Homer, false);
-  ctx_.display.show(Control::Auto, "Auto (Off)");
-  controls_.setChecked(Control::Auto, false);
-  s_.AutoGuide = false;
-  controls_.setChecked(Control::tracker, false);
-  controls_.setChecked(Control::Stopper, false);
-  s_.StopRequested = false;
-  ctx_.display.show(Control::Progress, "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
-  ctx_.display.show(Control::Distance, "");
-  s_.Mode = ModeIdle;
 }
 
 }  // namespace orv

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,10 +14,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStringDecoder>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <iostream>
-
-#include "app/program.h"
 
 namespace orv {
 
@@ -51,6 +50,22 @@ QString FromBytes(std::string_view text) {
 }
 std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
 
+// Log lines are the program's own words, in UTF-8, or carry the mount's bytes (the degree
+// sign 0xDF), which are not valid UTF-8 and are shown as Latin-1 like every caption.
+QString LogText(std::string_view text) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  return utf8.hasError() ? FromBytes(text) : decoded;
+}
+
+// "HH:MM:SS " for a time of day given as a fraction of a day.
+QString TimeStamp(double timeOfDay) {
+  const long seconds = static_cast<long>(timeOfDay * 86400.0) % 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld ", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return QString::fromLatin1(text);
+}
+
 void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(role, colour);
@@ -77,7 +92,7 @@ void PictureArea::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, image_);
 }
 
-TOrvane10f::TOrvane10f() {
+TOrvane10f::TOrvane10f(Clock& clock) : clock_(clock) {
   setObjectName("Orvane10f");
   setWindowTitle("Orvane10f");
   move(25, 173);
@@ -122,13 +137,21 @@ void TOrvane10f::buildControls() {
   picture_ = new PictureArea(this);
   picture_->move(0, 0);
 
+  // The telescope's RA, as the mount last answered it
   addLabel(Control::Label1, "Label1", 336, 120, 25, 11, "Label1");
+  // The telescope's Dec, as the mount last answered it
   addLabel(Control::Label2, "Label2", 464, 120, 27, 11, "Label2");
+  // The target's RA: the home, the star, or this frame's point of the pass
   addLabel(Control::Label3, "Label3", 336, 72, 27, 11, "Label3");
+  // The target's Dec
   addLabel(Control::Label4, "Label4", 464, 72, 27, 11, "Label4");
+  // The caption of the target row
   addLabel(Control::Label5, "Label5", 408, 72, 19, 11, "OBJ");
+  // The caption of the telescope row
   addLabel(Control::Label6, "Label6", 408, 120, 17, 11, "TEL");
+  // The caption of the RA column
   addLabel(Control::Label7, "Label7", 336, 93, 14, 11, "RA")->setAlignment(Qt::AlignCenter);
+  // The caption of the Dec column
   auto* dec = addLabel(Control::Label8, "Label8", 480, 96, 20, 11, "DEC");
   dec->setAlignment(Qt::AlignCenter);
   dec->setAutoFillBackground(true);
@@ -150,22 +173,28 @@ void TOrvane10f::buildControls() {
     Colour(line, QPalette::Window, kGray);
   }
 
+  // The caption of the star-number box
   addLabel(Control::Label9, "Label9", 528, 296, 82, 11, "Star #, Enter to slew");
+  // The focal length the slider sets, above the slider
   addLabel(Control::Label10, "Label10", 456, 248, 30, 11, "Label10");
+  // The caption of the path-file button
   addLabel(Control::Label12, "Label12", 472, 376, 60, 11, "Click to reload");
+  // The caption of the star's peak brightness
   addLabel(Control::Label15, "Label15", 416, 208, 36, 11, "Intensity ");
   addLabel(Control::BORE, "BORE", 528, 72, 27, 11, "BORE");
+  // With BORE, the caption of the boresight pad
   addLabel(Control::Label16, "Label16", 584, 72, 28, 11, "SIGHT");
+  // The caption of the star's peak-to-average ratio
   addLabel(Control::Label11, "Label11", 488, 208, 67, 11, "Ratio, peak/Avg");
+  // The caption of the threshold box: the least ratio that counts as a star
   addLabel(Control::Label17, "Label17", 568, 208, 41, 11, "Min Ratio");
+  // The caption of the frame-rate display
   addLabel(Control::Label13, "Label13", 336, 208, 45, 11, "Frame/sec");
 
-  auto* north = addButton<QPushButton>(Control::Button1, "Button1", 376, 288, 33, 33, "North");
-  auto* west = addButton<QPushButton>(Control::Button2, "Button2", 408, 320, 33, 33, "West");
-  auto* south = addButton<QPushButton>(Control::Button3, "Button3", 376, 352, 33, 33, "South");
-  auto* east = addButton<QPushButton>(Control::Button4, "Button4", 344, 320, 33, 33, "East");
-  directionButtons_ = {
-      {north, Direction::North}, {west, Direction::West}, {south, Direction::South}, {east, Direction::East}};
+  addButton<QPushButton>(Control::Button1, "Button1", 376, 288, 33, 33, "North");
+  addButton<QPushButton>(Control::Button2, "Button2", 408, 320, 33, 33, "West");
+  addButton<QPushButton>(Control::Button3, "Button3", 376, 352, 33, 33, "South");
+  addButton<QPushButton>(Control::Button4, "Button4", 344, 320, 33, 33, "East");
 
   auto* group = new QGroupBox(this);
   group->setObjectName("RadioGroup1");
@@ -188,9 +217,8 @@ void TOrvane10f::buildControls() {
   addButton<QCheckBox>(Control::Auto, "Auto", 336, 184, 73, 17, "Auto (Off)");
   addButton<QCheckBox>(Control::Homer, "Homer", 336, 152, 73, 17, "Home");
   addButton<QCheckBox>(Control::tracker, "tracker", 416, 152, 41, 17, "Track");
-  auto* focusIn = addButton<QPushButton>(Control::FocusIn, "FocusIn", 472, 168, 49, 17, "Foc.In");
-  auto* focusOut = addButton<QPushButton>(Control::FocusOut, "FocusOut", 472, 184, 49, 17, "Foc.Out");
-  focusButtons_ = {{focusIn, FocusWay::In}, {focusOut, FocusWay::Out}};
+  addButton<QPushButton>(Control::FocusIn, "FocusIn", 472, 168, 49, 17, "Foc.In");
+  addButton<QPushButton>(Control::FocusOut, "FocusOut", 472, 184, 49, 17, "Foc.Out");
   addButton<QPushButton>(Control::Mount, "Mount", 336, 392, 57, 25, "Mount")->setFont(SmallFonts());
   addButton<QPushButton>(Control::Pulsed, "Pulsed", 472, 152, 49, 17, "Pulsed");
 
@@ -285,78 +313,72 @@ QWidget* TOrvane10f::control(Control name) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
-void TOrvane10f::connectHandlers(Program* program, Parts* parts) {
-  program_ = program;
-  parts_ = parts;
-  bindHandlers();
-}
-
-void TOrvane10f::bindHandlers() {
-  // Boxes react to every change of state, from the operator or from code.
-  auto onToggle = [this](Control box, void (Program::*handler)()) {
-    connect(static_cast<QCheckBox*>(control(box)), &QCheckBox::toggled, this,
-            [this, handler](bool) { (program_->*handler)(); });
-  };
-  onToggle(Control::Stopper, &Program::StopperClick);
-  onToggle(Control::Auto, &Program::AutoClick);
-  onToggle(Control::Homer, &Program::HomerClick);
-  onToggle(Control::tracker, &Program::trackerClick);
-
-  // The group also reports the item turned off: act only on the one turned on.
-  connect(radioGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-    if (checked) parts_->RadioGroup1Click(id);
-  });
-  connect(static_cast<QSlider*>(control(Control::TrackGain)), &QSlider::valueChanged, this,
-          [this](int) { parts_->TrackGainChange(); });
-
-  auto onClick = [this](Control button, auto handler) {
-    connect(static_cast<QPushButton*>(control(button)), &QPushButton::clicked, this, handler);
-  };
-  onClick(Control::Pulsed, [this] { program_->PulsedClick(); });
-  onClick(Control::ObjName, [this] { program_->loadfile(); });
-  onClick(Control::Step, [this] { program_->StepClick(); });
-  onClick(Control::Format, [this] { parts_->FormatClick(); });
-  onClick(Control::Display, [this] { parts_->DisplayClick(); });
-  onClick(Control::Sync, [this] { parts_->SyncClick(); });
-  onClick(Control::Paramedit, [this] { parts_->BeginParamEdit(); });
-  // A failed save is already in the log, worded by the editor; the list stays open.
-  onClick(Control::ParamSave, [this] { static_cast<void>(parts_->EndParamEdit()); });
-  onClick(Control::BoreUp, [this] { parts_->BoreUpClick(); });
-  onClick(Control::Boresight, [this] { parts_->BoresightClick(); });
-  onClick(Control::BoreDown, [this] { parts_->BoreDownClick(); });
-  onClick(Control::BoreLeft, [this] { parts_->BoreLeftClick(); });
-  onClick(Control::BoreRight, [this] { parts_->BoreRightClick(); });
-  onClick(Control::zero, [this] { parts_->zeroClick(); });
-
-  // Direction and focus buttons act on the raw press and release of any mouse button.
-  for (auto& [button, direction] : directionButtons_) button->installEventFilter(this);
-  for (auto& [button, way] : focusButtons_) button->installEventFilter(this);
-  control(Control::PickStar)->installEventFilter(this);
+void TOrvane10f::bind(ControlTable table) {
+  table_ = std::move(table);
+  for (const ControlRow& row : table_.rows) {
+    QWidget* widget = control(row.control);
+    const ControlRow* bound = &row;
+    switch (row.gesture) {
+      case Gesture::Click:
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                [bound] { bound->routine({}); });
+        break;
+      case Gesture::Toggle:
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::toggled, this,
+                [bound] { bound->routine({}); });
+        break;
+      case Gesture::Choose:
+        // The group also reports the item turned off: act only on the one turned on.
+        connect(radioGroup_, &QButtonGroup::idToggled, this, [bound](int id, bool checked) {
+          if (checked) bound->routine({.item = id});
+        });
+        break;
+      case Gesture::Slide:
+        connect(static_cast<QSlider*>(widget), &QSlider::valueChanged, this,
+                [bound](int) { bound->routine({}); });
+        break;
+      case Gesture::PressAndRelease:
+        heldButtons_[widget] = bound;
+        widget->installEventFilter(this);
+        break;
+      case Gesture::Key:
+        keyedBoxes_[widget] = bound;
+        widget->installEventFilter(this);
+        break;
+    }
+  }
   control(Control::Memo1)->installEventFilter(this);
 }
 
+void TOrvane10f::operate(Control control, const ControlInput& input) {
+  for (const ControlRow& row : table_.rows)
+    if (row.control == control) row.routine(input);
+}
+
+void TOrvane10f::pressPicture(int x, int y) {
+  if (table_.pictureClicked) table_.pictureClicked(x, y);
+}
+
 bool TOrvane10f::eventFilter(QObject* watched, QEvent* event) {
+  // Held buttons act on the raw press and release of any mouse button.
   const bool press =
       event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   const bool release = event->type() == QEvent::MouseButtonRelease;
   if (press || release) {
-    if (auto it = directionButtons_.find(watched); it != directionButtons_.end()) {
-      parts_->DirectionButton(it->second, press);
-    } else if (auto way = focusButtons_.find(watched); way != focusButtons_.end()) {
-      parts_->FocusButton(way->second, press);
-    }
+    if (auto held = heldButtons_.find(watched); held != heldButtons_.end())
+      held->second->routine({.pressed = press});
     return false;
   }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == control(Control::Memo1)) return enter;  // the memo takes no new lines
-    if (watched == control(Control::PickStar)) {
+    if (auto box = keyedBoxes_.find(watched); box != keyedBoxes_.end()) {
       const QString text = key->text();
       if (enter)
-        parts_->SeekStar('\r');
+        box->second->routine({.key = '\r'});
       else if (text.size() == 1 && text[0].unicode() < 256)
-        parts_->SeekStar(static_cast<char>(text[0].unicode()));
+        box->second->routine({.key = static_cast<char>(text[0].unicode())});
     }
   }
   return false;
@@ -365,14 +387,14 @@ bool TOrvane10f::eventFilter(QObject* watched, QEvent* event) {
 void TOrvane10f::mousePressEvent(QMouseEvent* event) {
   // Only the background and the picture pick the star; labels pass their presses here too.
   QWidget* under = childAt(event->position().toPoint());
-  if (parts_ && (under == nullptr || under == picture_)) {
-    parts_->setfield(static_cast<int>(event->position().x()), static_cast<int>(event->position().y()));
+  if (table_.pictureClicked && (under == nullptr || under == picture_)) {
+    table_.pictureClicked(static_cast<int>(event->position().x()), static_cast<int>(event->position().y()));
   }
   QWidget::mousePressEvent(event);
 }
 
 void TOrvane10f::closeEvent(QCloseEvent* event) {
-  if (program_) program_->Cleanup();
+  if (table_.windowClosed) table_.windowClosed();
   event->accept();
 }
 
@@ -432,7 +454,7 @@ void TOrvane10f::setSliderPosition(int position) {
 void TOrvane10f::showFrame(const Image& frame) { picture_->setFrame(frame); }
 
 void TOrvane10f::log(std::string_view message) {
-  const QString line = QDateTime::currentDateTime().toString("HH:mm:ss ") + FromBytes(message);
+  const QString line = TimeStamp(clock_.timeOfDay()) + LogText(message);
   messageLog_->appendPlainText(line);
   messageLog_->verticalScrollBar()->setValue(messageLog_->verticalScrollBar()->maximum());
   std::cerr << line.toStdString() << '\n';

@@ -1,14 +1,15 @@
 #pragma once
 // The main window: every control at its place, and the adapter between Qt's events and
-// the program's handlers. It implements Display (what the logic shows) and WindowControls
-// (the boxes and radio group whose changes run their handlers).
+// the routines of the control table. It implements Display (what the logic shows) and
+// WindowControls (the boxes and radio group whose changes run their routines).
 
 #include <QImage>
 #include <QWidget>
 #include <map>
 
-#include "app/parts.h"
+#include "app/control_table.h"
 #include "app/window_controls.h"
+#include "core/ports/clock.h"
 #include "core/ports/display.h"
 
 class QLabel;
@@ -20,8 +21,6 @@ class QPlainTextEdit;
 class QSlider;
 
 namespace orv {
-
-class Program;
 
 // Draws the camera picture 1:1; presses on it go to the window's background handler.
 class PictureArea : public QWidget {
@@ -38,11 +37,16 @@ class PictureArea : public QWidget {
 
 class TOrvane10f : public QWidget, public Display, public WindowControls {
  public:
-  TOrvane10f();
+  // The message log's time stamps read `clock`.
+  explicit TOrvane10f(Clock& clock);
   ~TOrvane10f() override;
 
-  // The program and the other subsystems' handlers, once they exist.
-  void connectHandlers(Program* program, Parts* parts);
+  // Connects every control to its routine; called once, when they exist.
+  void bind(ControlTable table);
+  // Runs the routine bound to `control` as the operator's gesture would, and a press on the
+  // picture: for tools and tests that drive the program without a mouse.
+  void operate(Control control, const ControlInput& input = {});
+  void pressPicture(int x, int y);
 
   // Display
   using QWidget::show;
@@ -73,7 +77,6 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
 
  private:
   void buildControls();
-  void bindHandlers();
   void setTabOrder();
   QLabel* addLabel(Control name, const char* objectName, int x, int y, int w, int h, const char* caption);
   template <typename Button>
@@ -83,10 +86,11 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   QPlainTextEdit* messageLog_ = nullptr;
   QButtonGroup* radioGroup_ = nullptr;
   std::map<Control, QWidget*> controls_;
-  std::map<QObject*, Direction> directionButtons_;
-  std::map<QObject*, FocusWay> focusButtons_;
-  Program* program_ = nullptr;
-  Parts* parts_ = nullptr;
+  Clock& clock_;
+  ControlTable table_;
+  // The routines of the controls whose gestures arrive through the event filter.
+  std::map<QObject*, const ControlRow*> heldButtons_;
+  std::map<QObject*, const ControlRow*> keyedBoxes_;
   std::string lastStatus_;
 };
 

@@ -3,10 +3,11 @@
 // operator toggles and the ways out. It owns no state of its own beyond the bookkeeping of
 // the top-level loop; everything the system knows lives in the tracker state.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/parts.h"
+#include "app/subsystems.h"
 #include "app/window_controls.h"
 #include "core/context.h"
 
@@ -14,7 +15,7 @@ namespace orv {
 
 class Program {
  public:
-  Program(Context& ctx, WindowControls& controls, Parts& parts);
+  Program(Context& ctx, WindowControls& controls, Subsystems& parts);
 
   // Start-up and the ways out
   void FormCreate();
@@ -27,7 +28,10 @@ class Program {
   // The frame cycle
   void AppIdle();
   void FrameTick();
-  void ResetToIdle();
+  // Every return to idle goes through here: the boxes unchecked, the captions of idle.
+  void ResetToIdle(std::string_view reason);
+  // The slew to a catalogue star that SeekStar started.
+  void StarGotoStarted();
 
   // The operator toggles
   void StopperClick();
@@ -47,7 +51,9 @@ class Program {
   void stop(int exitCode);
 
  private:
-  void ModeStep();
+  // The only writer of Mode; logs every change with its reason.
+  void ChangeMode(ModeValue to, std::string_view reason);
+  std::optional<std::string> ModeStep();
   void ShowFrameRate();
   void PacingWaitForSecond();
   void PacingWaitForSlot(std::int64_t start);
@@ -58,7 +64,7 @@ class Program {
   Context& ctx_;
   TrackerState& s_;
   WindowControls& controls_;
-  Parts& parts_;
+  Subsystems& parts_;
   bool idleInstalled_ = false;
   bool running_ = true;
   int exitCode_ = 0;

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "app/program.h"
+#include "core/frame_pace.h"
 #include "core/status.h"
 
 namespace orv {
 
-Program::Program(Context& ctx, WindowControls& controls, Parts& parts)
+Program::Program(Context& ctx, WindowControls& controls, Subsystems& parts)
     : ctx_(ctx), s_(ctx.state), controls_(controls), parts_(parts) {}
 
 void Program::StartupFailed(std::string_view step, const std::string& message) {
@@ -59,15 +60,16 @@ void Program::FormCreate() {
   ctx_.display.setText(Control::Threshold, "1.5");
 
   s_.CounterFreq = ctx_.clock.frequency();
-  s_.FrameTicks = s_.CounterFreq / s_.TargetFps;
+  SetFrameTicks(s_);
   s_.FrameIndex = 0;
 
-  // The group starts with nothing selected, so this runs its handler, which sends ":RS#".
+  // The group starts with nothing selected, so this runs its handler, which sets the slew
+  // rate.
   controls_.selectRadioItem(0);
 
   parts_.SetMountClock();
 
-  s_.Mode = ModeIdle;
+  ChangeMode(ModeIdle, "start-up");
   s_.ReplyText.clear();
   ShowStatus(ctx_.display, "Initialized");
 
@@ -96,8 +98,7 @@ void Program::FormCreate() {
   if (StartupInterrupted()) return;
 
   ctx_.display.setMemoLines({});
-  // :FS#  focuser to its slow speed, the last command of start-up
-  parts_.SendCommand(":FS#");
+  parts_.SetFocuserSlow();
   s_.PendingFocus.clear();
 
   s_.Ready = true;

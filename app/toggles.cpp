@@ -21,7 +21,7 @@ void Program::AutoClick() {
 
 void Program::HomerClick() {
   if (s_.Mode == ModeIdle) {
-    s_.Mode = ModeHomeRequested;
+    ChangeMode(ModeHomeRequested, "Home clicked");
     ctx_.display.setText(Control::PickStar, "");
     return;
   }
@@ -30,7 +30,7 @@ void Program::HomerClick() {
 
 void Program::trackerClick() {
   if (s_.Mode == ModeIdle && !s_.NoPathFile) {
-    s_.Mode = ModePassArmed;
+    ChangeMode(ModePassArmed, "Track clicked");
     ctx_.display.setText(Control::PickStar, "");
     return;
   }

@@ -8,6 +8,7 @@
 #include "config/param_limits.h"
 #include "config/param_tables.h"
 #include "config/param_text.h"
+#include "core/frame_pace.h"
 #include "core/status.h"
 
 namespace orv {
@@ -55,7 +56,7 @@ Status EndParamEdit(Context& ctx) {
   if (ctx.state.EditingParams) {
     ApplyMemo(ctx);
     ctx.display.setSliderPosition(SliderPositionFor(ctx.state.FocalLength));
-    ctx.state.FrameTicks = ctx.state.CounterFreq / ctx.state.TargetFps;
+    SetFrameTicks(ctx.state);
     if (Status saved = SaveParams(ctx); !saved.ok()) {
       const std::string message = saved.message() + ". The list stays open: press Save Params to try again";
       ctx.display.log(message);

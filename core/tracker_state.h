@@ -29,7 +29,8 @@ struct Rect {
 
 struct TrackerState {
   // Main window and control
-  std::int32_t Mode = ModeIdle;
+  // Written only by the mode machine's one door, which logs every change.
+  ModeValue Mode = ModeIdle;
   bool Ready = false;
   bool StopRequested = false;
   std::int32_t FrameIndex = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/pump_wait.h"
+#include "mount/lx200.h"
 
 namespace orv {
 namespace {
@@ -98,9 +99,9 @@ Status OpenMountPort(Context& ctx) {
   settings.Databits = 8;
   settings.DTR = false;
   settings.FlowControl = false;
-  const OpenResult opened = ctx.mount.OpenPort(settings);
-  if (!opened.ok) {
-    if (!opened.reason.empty()) return Status::Error(opened.reason);
+  Status opened = ctx.mount.OpenPort(settings);
+  if (!opened.ok()) {
+    if (!opened.message().empty()) return opened;
     return Status::Error("the mount port (COM" + std::to_string(settings.ComNumber) +
                          ") could not be opened; check the ComPort parameter or --port");
   }
@@ -126,8 +127,7 @@ void IdentifyMount(Context& ctx) {
   char accepted = '\0';
   for (int attempt = 0; attempt < kTries && accepted == '\0'; ++attempt) {
     if (ctx.state.Quitting) break;
-    // ACK (0x06): the mount answers its alignment mode with one letter.
-    ctx.mount.WriteOneChar('\x06');
+    ctx.mount.WriteOneChar(lx200::kAlignmentQuery);
     PumpWait(ctx, 100.0);
     if (ctx.state.Quitting) break;
     if (ctx.mount.WaitingCount() <= 0) continue;
@@ -141,10 +141,9 @@ void IdentifyMount(Context& ctx) {
 
 void SendQuitCommands(Context& ctx) {
   const std::int64_t deadline = ctx.clock.counter() + Ticks(ctx, kQuitRoomSeconds);
-  // :FQ# stops the focuser, :Q# every motion of the mount.
-  for (std::string_view command : {std::string_view(":FQ#"), std::string_view(":Q#")}) {
+  for (const std::string& command : {lx200::FocusStop(), lx200::StopAll()}) {
     if (!SendWhenRoom(ctx, command, deadline)) {
-      ctx.display.log("the mount's send buffer stayed full; the stop command " + std::string(command) +
+      ctx.display.log("the mount's send buffer stayed full; the stop command " + command +
                       " was not sent, so stop the mount at its hand controller");
     }
   }

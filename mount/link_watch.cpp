@@ -4,6 +4,7 @@
 
 #include "core/status.h"
 #include "mount/command_channel.h"
+#include "mount/lx200.h"
 #include "mount/mount_session.h"
 
 namespace orv {
@@ -15,9 +16,10 @@ std::string CheckPrecision(Context& ctx) {
   ctx.mount.DiscardInput();
   ctx.state.ReplyText.clear();
   std::string answer;
-  // :GR# asks the telescope's RA; its length tells the precision.
-  SendCommand(ctx, ":GR#");
-  if (!ReadReply(ctx, answer, '#')) return "mount link back, but the mount does not answer; check its power";
+  // The RA answer's length tells the precision.
+  SendCommand(ctx, lx200::GetTelescopeRA());
+  if (!ReadReply(ctx, answer, lx200::kReplyEnd))
+    return "mount link back, but the mount does not answer; check its power";
   switch (SwitchToLongPrecision(ctx, answer, PumpInput::Defer)) {
     case PrecisionSwitch::Long:
     case PrecisionSwitch::Quit:

@@ -7,31 +7,26 @@
 #include "core/pump_wait.h"
 #include "core/status.h"
 #include "mount/command_channel.h"
+#include "mount/lx200.h"
 
 namespace orv {
 namespace {
 
-// What one direction button sends or nudges.
+// What one direction button moves or nudges.
 struct Direction {
-  std::string_view move;  // :Mn# and its kin: move that way until stopped
-  std::string_view stop;  // :Qn# and its kin: stop that motion
+  lx200::Way way;
   std::int32_t TrackerState::*nudge;
   int sign;
 };
 
-constexpr Direction kNorth{":Mn#", ":Qn#", &TrackerState::NudgeDec, +1};
-constexpr Direction kSouth{":Ms#", ":Qs#", &TrackerState::NudgeDec, -1};
-constexpr Direction kEast{":Me#", ":Qe#", &TrackerState::NudgeRA, +1};
-constexpr Direction kWest{":Mw#", ":Qw#", &TrackerState::NudgeRA, -1};
-
-// :F-# moves the focuser in, :F+# out, :FQ# stops it.
-constexpr std::string_view kFocusIn = ":F-#";
-constexpr std::string_view kFocusOut = ":F+#";
-constexpr std::string_view kFocusStop = ":FQ#";
+constexpr Direction kNorth{lx200::Way::North, &TrackerState::NudgeDec, +1};
+constexpr Direction kSouth{lx200::Way::South, &TrackerState::NudgeDec, -1};
+constexpr Direction kEast{lx200::Way::East, &TrackerState::NudgeRA, +1};
+constexpr Direction kWest{lx200::Way::West, &TrackerState::NudgeRA, -1};
 
 void Press(Context& ctx, const Direction& d) {
   if (ctx.state.Mode == ModeIdle) {
-    SendCommand(ctx, d.move);
+    SendCommand(ctx, lx200::Move(d.way));
   } else if (ctx.state.Mode == ModePassTracking) {
     ctx.state.*d.nudge += d.sign * ctx.state.NudgeStep;
   }
@@ -39,12 +34,12 @@ void Press(Context& ctx, const Direction& d) {
 
 void Release(Context& ctx, const Direction& d) {
   if (ctx.state.Mode != ModeIdle) return;
-  SendCommand(ctx, d.stop);
-  // :Q# stops all motion, in case the mount missed the single stop.
-  SendCommand(ctx, ":Q#");
+  SendCommand(ctx, lx200::StopMoving(d.way));
+  // All motion too, in case the mount missed the single stop.
+  SendCommand(ctx, lx200::StopAll());
 }
 
-void StartFocus(Context& ctx, std::string_view command) {
+void StartFocus(Context& ctx, const std::string& command) {
   if (ctx.state.Mode == ModePassTracking) {
     ctx.state.PendingFocus = command;
     return;
@@ -52,15 +47,15 @@ void StartFocus(Context& ctx, std::string_view command) {
   SendCommand(ctx, command);
   if (!ctx.state.PulsedFocus) return;
   PumpWait(ctx, 200.0);
-  SendCommand(ctx, kFocusStop);
+  SendCommand(ctx, lx200::FocusStop());
 }
 
 void StopFocus(Context& ctx) {
   if (ctx.state.Mode == ModePassTracking) {
-    ctx.state.PendingFocus = kFocusStop;
+    ctx.state.PendingFocus = lx200::FocusStop();
     return;
   }
-  SendCommand(ctx, kFocusStop);
+  SendCommand(ctx, lx200::FocusStop());
 }
 
 // The star number from the box, without the blanks around it; empty unless it is digits.
@@ -77,10 +72,10 @@ std::string StarNumber(std::string_view text) {
 }  // namespace
 
 void RadioGroup1Click(Context& ctx, int itemIndex) {
-  // :RS# slew, :RM# find, :RC# centre, :RG# guide rate.
-  constexpr std::array<std::string_view, 4> kRates{":RS#", ":RM#", ":RC#", ":RG#"};
+  // The group's items in their order.
+  constexpr std::array kRates{lx200::Rate::Slew, lx200::Rate::Find, lx200::Rate::Centre, lx200::Rate::Guide};
   if (itemIndex < 0 || itemIndex >= static_cast<int>(kRates.size())) return;
-  SendCommand(ctx, kRates[static_cast<std::size_t>(itemIndex)]);
+  SendCommand(ctx, lx200::SetRate(kRates[static_cast<std::size_t>(itemIndex)]));
 }
 
 void GoNorth(Context& ctx) { Press(ctx, kNorth); }
@@ -92,51 +87,46 @@ void StopEast(Context& ctx) { Release(ctx, kEast); }
 void GoWest(Context& ctx) { Press(ctx, kWest); }
 void StopWest(Context& ctx) { Release(ctx, kWest); }
 
-void StartFocIn(Context& ctx) { StartFocus(ctx, kFocusIn); }
+void StartFocIn(Context& ctx) { StartFocus(ctx, lx200::FocusIn()); }
 void StopFocIn(Context& ctx) { StopFocus(ctx); }
-void StartFocOut(Context& ctx) { StartFocus(ctx, kFocusOut); }
+void StartFocOut(Context& ctx) { StartFocus(ctx, lx200::FocusOut()); }
 void StopFocOut(Context& ctx) { StopFocus(ctx); }
 
-void SeekStar(Context& ctx, char key) {
+StarGoto SeekStar(Context& ctx, char key) {
   TrackerState& s = ctx.state;
-  if (key != '\r' || s.Mode != ModeIdle || s.Quitting) return;
+  if (key != '\r' || s.Mode != ModeIdle || s.Quitting) return StarGoto::NotStarted;
   const std::string number = StarNumber(ctx.display.text(Control::PickStar));
   if (number.empty()) {
     ShowStatus(ctx.display, "Star number must be digits only (for example 123); nothing sent");
-    return;
+    return StarGoto::NotStarted;
   }
-  // :LS nnn# selects catalogue star nnn; no answer.
-  SendCommand(ctx, ":LS " + number + "#");
+  SendCommand(ctx, lx200::SelectStar(number));
   PumpWait(ctx, 200.0);
   // The operator may have quit during the wait: then the star is left unvisited.
-  if (s.Quitting) return;
+  if (s.Quitting) return StarGoto::NotStarted;
   ctx.mount.DiscardInput();
-  // :Gr# and :Gd# answer the selected star's RA and Dec, each with its "#".
-  SendCommand(ctx, ":Gr#");
-  ReadReply(ctx, s.ObjRA, '#');
+  // The star's RA and Dec answers are kept with their ends.
+  SendCommand(ctx, lx200::GetObjectRA());
+  ReadReply(ctx, s.ObjRA, lx200::kReplyEnd);
   s.StarRA = s.ObjRA;
-  SendCommand(ctx, ":Gd#");
-  ReadReply(ctx, s.ObjDec, '#');
+  SendCommand(ctx, lx200::GetObjectDec());
+  ReadReply(ctx, s.ObjDec, lx200::kReplyEnd);
   s.StarDec = s.ObjDec;
-  // :MS# slews to the star; its answer reaches ReadPositionReplies.
-  SendCommand(ctx, ":MS#");
+  // The slew's answer reaches ReadPositionReplies.
+  SendCommand(ctx, lx200::SlewToTarget());
   s.SyncArmed = false;
-  s.Mode = ModeStarGoto;
+  return StarGoto::Slewing;
 }
 
 void SyncClick(Context& ctx) {
   TrackerState& s = ctx.state;
-  constexpr std::string_view kRAAnswer = "HH:MM:SS";
-  constexpr std::string_view kDecAnswer = "sDD?MM:SS";
   if (!s.SyncArmed || s.Mode != ModeIdle || ctx.display.text(Control::PickStar).empty() ||
-      s.StarRA.size() < kRAAnswer.size() || s.StarDec.size() < kDecAnswer.size()) {
+      s.StarRA.size() < lx200::kRAText.size() || s.StarDec.size() < lx200::kDecText.size()) {
     return;
   }
-  // :Sr and :Sd set the star as target (the stored answers keep their own "#"), :CM# syncs
-  // the mount on it and answers a text ended by "#".
-  SendCommand(ctx, ":Sr " + s.StarRA + "#" + ":Sd " + s.StarDec + "#" + ":CM#");
+  SendCommand(ctx, lx200::SetTarget(s.StarRA, s.StarDec) + lx200::SyncOnTarget());
   std::string answer;
-  ReadReply(ctx, answer, '#');
+  ReadReply(ctx, answer, lx200::kReplyEnd);
   ctx.display.setText(Control::PickStar, "");
   s.SyncArmed = false;
 }

@@ -28,10 +28,13 @@ void StopFocIn(Context& ctx);
 void StartFocOut(Context& ctx);
 void StopFocOut(Context& ctx);
 
+// Whether a key in the PickStar box started a slew to a catalogue star.
+enum class StarGoto { Slewing, NotStarted };
+
 // Key press in the PickStar box; Enter ('\r') while idle selects the star whose number is
 // in the box and slews to it. The box must hold a number; anything else is refused with a
 // message on the status line.
-void SeekStar(Context& ctx, char key);
+StarGoto SeekStar(Context& ctx, char key);
 
 // Synchronises the mount on the last catalogue star once its goto has arrived.
 void SyncClick(Context& ctx);

@@ -2,24 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "core/pump_wait.h"
 #include "core/status.h"
 #include "mount/command_channel.h"
 #include "mount/coord_text.h"
+#include "mount/lx200.h"
 
 namespace orv {
 namespace {
-
-// The shapes of the high-precision answers as ReadReply returns them, for their lengths.
-constexpr std::string_view kLongRAAnswer = "HH:MM:SS#";
-constexpr std::string_view kRAText = "HH:MM:SS";
-constexpr std::string_view kDecText = "sDD?MM:SS";
-
-// The home position's declination, on the celestial equator.
-constexpr std::string_view kHomeDec = "+00d00m00s";
 
 // A mount that answers in low precision may need a second toggle if one was lost; more
 // than this and it will not switch.
@@ -28,22 +20,6 @@ constexpr int kHomeTries = 3;
 
 // A position answer that never ends is cut to its newest bytes; an answer is far shorter.
 constexpr std::size_t kMaxReplyText = 256;
-
-std::string TwoDigits(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
-  return buffer;
-}
-
-std::string TimeText(double timeOfDay) {
-  const std::int64_t ms = std::llround(timeOfDay * 86'400'000.0) % 86'400'000;
-  const int seconds = static_cast<int>(ms / 1000);
-  return TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" + TwoDigits(seconds % 60) + "#";
-}
-
-std::string DateText(const CivilDate& date) {
-  return TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year % 100) + "#";
-}
 
 // Waits strictly more than `ms`, deferring operator input: for checks made inside the
 // frame cycle, where no handler may run.
@@ -56,32 +32,28 @@ void DeferredWait(Context& ctx, double ms) {
 }  // namespace
 
 void SetMountClock(Context& ctx) {
-  const std::string time = TimeText(ctx.clock.timeOfDay());
-  const std::string date = DateText(ctx.clock.today());
+  const std::string time = lx200::LocalTimeArgument(ctx.clock.timeOfDay());
+  const std::string date = lx200::DateArgument(ctx.clock.today());
   ShowStatus(ctx.display, time + "  " + date);
   if (ctx.state.Quitting) return;
   std::string answer;
 
-  // :SL HH:MM:SS# sets the local time; the mount answers one digit.
-  ctx.mount.WriteText(":SL " + time);
+  ctx.mount.WriteText(lx200::SetLocalTime(time));
   ShowStatus(ctx.display, ReadReply(ctx, answer, '1') ? answer : "Time not acknowledged");
 
-  // :SC MM/DD/YY# sets the date; one digit, then two texts ended by "#" while the mount
-  // updates its planetary data.
-  ctx.mount.WriteText(":SC " + date);
+  ctx.mount.WriteText(lx200::SetDate(date));
   ShowStatus(ctx.display, ReadReply(ctx, answer, '1') ? answer : "Date not acknowledged");
   for (int i = 0; i < 2; ++i) {
-    ShowStatus(ctx.display, ReadReply(ctx, answer, '#') ? answer : "No response from telescope");
+    ShowStatus(ctx.display, ReadReply(ctx, answer, lx200::kReplyEnd) ? answer : "No response from telescope");
   }
 }
 
 void ReadLatitude(Context& ctx) {
   ctx.state.Latitude = 0.0;
   ctx.mount.DiscardInput();
-  // :Gt#; asks the site latitude (the ";" is sent too); answer sDD\xDFMM#.
-  SendCommand(ctx, ":Gt#;");
+  SendCommand(ctx, lx200::GetLatitude());
   std::string answer;
-  if (!ReadReply(ctx, answer, '#')) {
+  if (!ReadReply(ctx, answer, lx200::kReplyEnd)) {
     ShowStatus(ctx.display, "No latitude from telescope; using 0 degrees (alt-az conversion will be off)");
     return;
   }
@@ -96,20 +68,18 @@ void ReadLatitude(Context& ctx) {
 }
 
 PrecisionSwitch SwitchToLongPrecision(Context& ctx, std::string& raAnswer, PumpInput input) {
-  for (int toggles = 0; raAnswer.size() < kLongRAAnswer.size(); ++toggles) {
+  for (int toggles = 0; raAnswer.size() < lx200::kLongRAReply.size(); ++toggles) {
     if (ctx.state.Quitting) return PrecisionSwitch::Quit;
     if (toggles == kPrecisionToggles) return PrecisionSwitch::StaysShort;
-    // :U# toggles between low (HH:MM.T#) and high (HH:MM:SS#) precision; no answer.
-    SendCommand(ctx, ":U#");
+    SendCommand(ctx, lx200::TogglePrecision());
     if (input == PumpInput::Handle) {
       PumpWait(ctx, 500.0);
     } else {
       DeferredWait(ctx, 500.0);
     }
     if (ctx.state.Quitting) return PrecisionSwitch::Quit;
-    // :GR# asks the telescope's RA.
-    SendCommand(ctx, ":GR#");
-    if (!ReadReply(ctx, raAnswer, '#')) return PrecisionSwitch::NoAnswer;
+    SendCommand(ctx, lx200::GetTelescopeRA());
+    if (!ReadReply(ctx, raAnswer, lx200::kReplyEnd)) return PrecisionSwitch::NoAnswer;
   }
   return PrecisionSwitch::Long;
 }
@@ -120,9 +90,8 @@ bool WaitForTelescope(Context& ctx) {
   int failures = 0;
   do {
     if (ctx.state.Quitting) return false;
-    // :GR# asks the telescope's RA: HH:MM:SS# in high precision, HH:MM.T# in low.
-    SendCommand(ctx, ":GR#");
-    if (!ReadReply(ctx, ctx.state.TelRA, '#')) ++failures;
+    SendCommand(ctx, lx200::GetTelescopeRA());
+    if (!ReadReply(ctx, ctx.state.TelRA, lx200::kReplyEnd)) ++failures;
     PumpWait(ctx, 1000.0);
   } while (ctx.state.TelRA.empty() && failures < kFailures);
   if (ctx.state.Quitting) return false;
@@ -130,13 +99,13 @@ bool WaitForTelescope(Context& ctx) {
   if (ctx.state.TelRA.empty()) {
     ShowStatus(ctx.display, "TELESCOPE NOT RESPONDING");
     PumpWait(ctx, 1000.0);
-    // The precision switch still has its one go: a mount that wakes up now gets its ":U#",
+    // The precision switch still has its one go: a mount that wakes up now gets its toggle,
     // but the program ends all the same.
     if (ctx.state.Quitting) return false;
-    SendCommand(ctx, ":U#");
+    SendCommand(ctx, lx200::TogglePrecision());
     PumpWait(ctx, 500.0);
-    SendCommand(ctx, ":GR#");
-    ReadReply(ctx, ctx.state.TelRA, '#');
+    SendCommand(ctx, lx200::GetTelescopeRA());
+    ReadReply(ctx, ctx.state.TelRA, lx200::kReplyEnd);
     return false;
   }
 
@@ -157,27 +126,32 @@ bool WaitForTelescope(Context& ctx) {
   return false;
 }
 
+void RequestTelescopePosition(Context& ctx) {
+  SendCommand(ctx, lx200::GetTelescopeRA());
+  SendCommand(ctx, lx200::GetTelescopeDec());
+}
+
+void SetFocuserSlow(Context& ctx) { SendCommand(ctx, lx200::FocusSlow()); }
+
 void ReadPositionReplies(Context& ctx) {
   TrackerState& s = ctx.state;
   while (ctx.mount.WaitingCount() > 0) {
     const char c = ctx.mount.ReadOneChar();
-    if (c != '#') {
+    if (c != lx200::kReplyEnd) {
       s.ReplyText += c;
       if (s.ReplyText.size() > kMaxReplyText) s.ReplyText.erase(0, s.ReplyText.size() - kMaxReplyText);
       continue;
     }
     const std::string& text = s.ReplyText;
     // Taking the last bytes drops the goto's one-digit acknowledgements before the answer.
-    if (text.find("Object") != std::string::npos) {
-      // :MS# refused: a digit, then "Object Below Horizon" or similar, then "#".
+    if (lx200::IsSlewRefusal(text)) {
       ctx.display.show(Control::Distance, "OBJECT BELOW HORIZON");
-    } else if (text.size() >= kRAText.size() && text[text.size() - kRAText.size() + 2] == ':') {
-      // :GR# answered HH:MM:SS, told by the colon after its hours.
-      s.TelRA = text.substr(text.size() - kRAText.size());
+    } else if (text.size() >= lx200::kRAText.size() && text[text.size() - lx200::kRAText.size() + 2] == ':') {
+      // The RA answer, told by the colon after its hours.
+      s.TelRA = text.substr(text.size() - lx200::kRAText.size());
       s.TelRAHours = ParseRA(s.TelRA);
-    } else if (text.size() >= kDecText.size()) {
-      // :GD# answered sDD\xDFMM:SS.
-      s.TelDec = text.substr(text.size() - kDecText.size());
+    } else if (text.size() >= lx200::kDecText.size()) {
+      s.TelDec = text.substr(text.size() - lx200::kDecText.size());
       s.TelDecDeg = ParseDec(s.TelDec);
     }
     s.ReplyText.clear();
@@ -186,9 +160,8 @@ void ReadPositionReplies(Context& ctx) {
 
 void SendGoto(Context& ctx) {
   TrackerState& s = ctx.state;
-  // :Sr HH:MM:SS# and :Sd sDD\xDFMM:SS# set the target, :MS# slews to it; each answers a
-  // digit, left for ReadPositionReplies.
-  SendCommand(ctx, ":Sr " + s.ObjRA + "#" + ":Sd " + s.ObjDec + "#" + ":MS#" + s.PendingFocus);
+  // The answers are left for ReadPositionReplies.
+  SendCommand(ctx, lx200::SetTarget(s.ObjRA, s.ObjDec) + lx200::SlewToTarget() + s.PendingFocus);
   s.PendingFocus.clear();
 }
 
@@ -218,12 +191,11 @@ Status SetHomeTarget(Context& ctx) {
   ctx.mount.DiscardInput();
   std::string answer;
   for (int attempt = 0; attempt < kHomeTries; ++attempt) {
-    // :GS# asks the local sidereal time: HH:MM:SS#.
-    SendCommand(ctx, ":GS#");
-    ReadReply(ctx, answer, '#');
-    if (answer.size() == kLongRAAnswer.size()) {
+    SendCommand(ctx, lx200::GetSiderealTime());
+    ReadReply(ctx, answer, lx200::kReplyEnd);
+    if (answer.size() == lx200::kLongRAReply.size()) {
       ctx.state.ObjRA = answer;
-      ctx.state.ObjDec = kHomeDec;
+      ctx.state.ObjDec = lx200::kEquatorDec;
       return Status::Ok();
     }
   }

@@ -15,7 +15,7 @@ namespace orv {
 // missing, on the status line. Up to 14 s with a silent mount.
 void SetMountClock(Context& ctx);
 
-// Start-up: asks ":Gt#;" and sets Latitude. An answer that is missing or not a latitude
+// Start-up: asks the site latitude and sets Latitude. An answer that is missing or not a latitude
 // leaves Latitude at 0 and says so on the status line; start-up goes on.
 void ReadLatitude(Context& ctx);
 
@@ -27,14 +27,21 @@ bool WaitForTelescope(Context& ctx);
 // How a switch to high-precision answers ended.
 enum class PrecisionSwitch {
   Long,        // the RA answer has its full "HH:MM:SS#" form
-  NoAnswer,    // a ":GR#" went unanswered
-  StaysShort,  // the mount keeps answering in low precision after several ":U#"
+  NoAnswer,    // an RA question went unanswered
+  StaysShort,  // the mount keeps answering in low precision after several toggles
   Quit,        // the program is quitting
 };
 
-// Toggles the mount's precision with ":U#" and asks ":GR#" again while `raAnswer` is short.
+// Toggles the mount's precision and asks the RA again while `raAnswer` is short.
 // Waits 500 ms after each toggle, handling or deferring operator input as `input` says.
 PrecisionSwitch SwitchToLongPrecision(Context& ctx, std::string& raAnswer, PumpInput input);
+
+// Frame cycle: requests the telescope position (RA, then Dec); the answers are collected
+// by ReadPositionReplies as they arrive.
+void RequestTelescopePosition(Context& ctx);
+
+// The last step of start-up: sets the focuser slow.
+void SetFocuserSlow(Context& ctx);
 
 // Frame cycle: takes the answers that have arrived, without waiting; sets TelRA/TelDec and
 // their numbers, or shows "OBJECT BELOW HORIZON" when a slew was refused.

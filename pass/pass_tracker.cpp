@@ -46,14 +46,15 @@ double WrapHours(double hours) {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-// The parameter file is not range-checked; a frame rate or focal length below one would
-// divide by zero here and send the mount a target that is not a number.
+// The parameter file's limits keep both at one or more; the guard keeps a state built
+// otherwise (a test, a half-finished load) from dividing by zero and sending the mount a
+// target that is not a number.
 int FramesPerSecond(const TrackerState& state) { return std::max(1, state.TargetFps); }
 int FocalLengthMm(const TrackerState& state) { return std::max(1, state.FocalLength); }
 
 }  // namespace
 
-void FindPassStart(Context& ctx) {
+PassStart FindPassStart(Context& ctx) {
   TrackerState& s = ctx.state;
   s.PassIndex = 1;
   s.FrameIndex = 0;
@@ -89,10 +90,10 @@ void FindPassStart(Context& ctx) {
     s.SegRA0 = s.SegRA1 = s.ObjRAHours;
     s.SegDec0 = s.SegDec1 = s.ObjDecDeg;
     s.RAStep = s.DecStep = 0;
-  } else {
-    s.PassIndex = static_cast<std::uint16_t>(count + 1);
-    s.Mode = ModeIdle;
+    return PassStart::Found;
   }
+  s.PassIndex = static_cast<std::uint16_t>(count + 1);
+  return PassStart::None;
 }
 
 bool PassStarted(Context& ctx) {
@@ -103,7 +104,7 @@ bool PassStarted(Context& ctx) {
   return PlaceClock(s.ClockNow, s.PassStart) >= s.PassStart;
 }
 
-void AdvancePassSegment(Context& ctx) {
+PassStep AdvancePassSegment(Context& ctx) {
   TrackerState& s = ctx.state;
   // The last record that can begin a segment's record pair, one record beyond it.
   const int last = s.PassCount - 3;
@@ -119,9 +120,8 @@ void AdvancePassSegment(Context& ctx) {
       record.next();
     }
   }
-  if (i > last) {
-    s.StopRequested = true;
-  } else {
+  const PassStep step = i > last ? PassStep::LastTarget : PassStep::GoesOn;
+  if (step == PassStep::GoesOn) {
     s.SegRA0 = s.PassRA[i + 1];
     s.SegDec0 = s.PassDec[i + 1];
     s.SegRA1 = s.PassRA[i + 2];
@@ -131,9 +131,10 @@ void AdvancePassSegment(Context& ctx) {
   const int fps = FramesPerSecond(s);
   s.DecStep = (s.SegDec1 - s.SegDec0) / fps;
   s.RAStep = ShortRADifference(s.SegRA1 - s.SegRA0, false) / fps;
+  return step;
 }
 
-bool TrackPassStep(Context& ctx) {
+PassStep TrackPassStep(Context& ctx) {
   TrackerState& s = ctx.state;
   const bool dataLeft = s.PassIndex <= s.PassCount - 1;
   s.FocalScale = std::exp(102.0 / FocalLengthMm(s));
@@ -154,19 +155,20 @@ bool TrackPassStep(Context& ctx) {
     s.DecErrSum = 0;
     s.RAErrSum = 0;
   }
-  if (!dataLeft) return false;
+  if (!dataLeft) return PassStep::UsedUp;
+  PassStep step = PassStep::GoesOn;
 
   if (s.FrameIndex == 0) {
     const double angle = s.MountType == 'A' ? s.PassAlt[s.PassIndex] : s.PassDec[s.PassIndex];
     double c = std::cos(Radians(angle));
     if (std::abs(c) < MinCosine) c = MinCosine;
     s.DecScale = 1 / c;
-    AdvancePassSegment(ctx);
+    step = AdvancePassSegment(ctx);
     const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
     ShowStatus(ctx.display, "  " + std::to_string(static_cast<long>(percent)) + " % of pass");
     // With the records used up this frame's goto is the pass's last: it holds the target
     // the mount was last sent rather than going back to the start of the last segment.
-    if (s.StopRequested) return true;
+    if (step == PassStep::LastTarget) return step;
   }
 
   const double decTarget = s.FrameIndex * s.DecStep + s.SegDec0 + decCorrection + s.NudgeDec / 60.0;
@@ -176,7 +178,7 @@ bool TrackPassStep(Context& ctx) {
       WrapHours(s.FrameIndex * s.RAStep + s.SegRA0 + raCorrection + s.NudgeRA / 15.0 / 60.0);
   s.ObjRAHours = raTarget;
   s.ObjRA = FormatRA(raTarget);
-  return true;
+  return step;
 }
 
 }  // namespace orv

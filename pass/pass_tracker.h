@@ -8,23 +8,33 @@
 
 namespace orv {
 
+// Whether the pass has a record at which to pick the satellite up.
+enum class PassStart { Found, None };
+
+// What one frame of a followed pass leaves for the mode machine.
+enum class PassStep {
+  GoesOn,      // this frame's target is set, and the pass goes on
+  LastTarget,  // this frame's target is set, and no segment is left after it
+  UsedUp,      // the pass data is used up: no target this frame
+};
+
 // Settles on the record at which to pick the satellite up and makes its position the
 // target (ObjRA/ObjDec), with the segment held there until the first whole-second step;
 // the wait ends at that record's time (PassStart). A path too short for the search has
-// no start: PassIndex goes past the end and Mode becomes ModeIdle.
-void FindPassStart(Context& ctx);
+// no start (None): PassIndex goes past the end.
+PassStart FindPassStart(Context& ctx);
 
 // Shows the pass start beside the clock; true once the clock has reached the start.
 bool PassStarted(Context& ctx);
 
 // Moves the target of this frame along the current one-second segment, with the nudges
 // and, while AutoGuide is on, the video correction; advances the segment on the first
-// frame of each second. False once the pass data is used up.
-bool TrackPassStep(Context& ctx);
+// frame of each second.
+PassStep TrackPassStep(Context& ctx);
 
 // Makes PassIndex the first record, from the current one on, not yet past by the clock,
-// and sets the segment that starts one record beyond it. Requests the stop when no
-// segment is left.
-void AdvancePassSegment(Context& ctx);
+// and sets the segment that starts one record beyond it. LastTarget when no segment is
+// left: the steps then keep the segment they had.
+PassStep AdvancePassSegment(Context& ctx);
 
 }  // namespace orv

@@ -22,7 +22,7 @@ void BM_LineRateWithAFullSendBuffer(benchmark::State& state) {
     return;
   }
   orv::SerialMountPort port(::ptsname(master));
-  if (!port.OpenPort(orv::PortSettings{}).ok) {
+  if (!port.OpenPort(orv::PortSettings{}).ok()) {
     state.SkipWithError("cannot open the pty");
     return;
   }

@@ -32,6 +32,9 @@ class FrameSource {
   virtual std::vector<CameraControl> controls() { return {}; }
   virtual void setControl(const std::string& /*id*/, int /*value*/) {}
   virtual void disconnect() = 0;
+  // The oldest message about the camera not yet taken (lost, back, ended, a refused format
+  // or setting), worded for the message log; empty when there is none. Each is given once.
+  virtual std::string takeNotice() { return {}; }
 };
 
 }  // namespace orv

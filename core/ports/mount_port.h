@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/status_result.h"
+
 namespace orv {
 
 struct PortSettings {
@@ -17,15 +19,11 @@ struct PortSettings {
   bool FlowControl = false;
 };
 
-struct OpenResult {
-  bool ok = false;
-  std::string reason;  // what failed and what to do, when !ok
-};
-
 class MountPort {
  public:
   virtual ~MountPort() = default;
-  virtual OpenResult OpenPort(const PortSettings& settings) = 0;
+  // On failure the reason says what failed and what to do; it may be empty.
+  virtual Status OpenPort(const PortSettings& settings) = 0;
   virtual int WaitingCount() = 0;  // received bytes not yet read; 0 when not open
   virtual int SendRoom() = 0;      // free bytes in the send buffer; 0 when not open
   virtual void DiscardInput() = 0;

@@ -12,9 +12,9 @@ namespace orv {
 
 class FakeMountPort : public MountPort {
  public:
-  OpenResult OpenPort(const PortSettings& s) override {
+  Status OpenPort(const PortSettings& s) override {
     settings = s;
-    open = openResult.ok;
+    open = openResult.ok();
     return openResult;
   }
   int WaitingCount() override { return open ? static_cast<int>(input.size()) : 0; }
@@ -35,7 +35,7 @@ class FakeMountPort : public MountPort {
   // Whenever `command` has been written, `reply` arrives.
   void replyTo(const std::string& command, const std::string& reply) { replies[command] = reply; }
 
-  OpenResult openResult{true, {}};
+  Status openResult = Status::Ok();
   PortSettings settings;
   bool open = true;
   int sendRoom = 2048;

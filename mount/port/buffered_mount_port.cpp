@@ -29,25 +29,30 @@ int CeilMs(std::chrono::nanoseconds d) {
 
 }  // namespace
 
-BufferedMountPort::BufferedMountPort(std::unique_ptr<ByteTransport> transport, std::string wireLogPath)
-    : transport_(std::move(transport)), wireLogPath_(std::move(wireLogPath)), name_(transport_->name()) {}
+BufferedMountPort::BufferedMountPort(std::unique_ptr<ByteTransport> transport, std::string wireLogPath,
+                                     WireLog::TimeSource wireLogTime)
+    : transport_(std::move(transport)),
+      wireLogPath_(std::move(wireLogPath)),
+      wireLogTime_(std::move(wireLogTime)),
+      name_(transport_->name()) {}
 
 BufferedMountPort::~BufferedMountPort() {
   drainAndClose(kDrainLimit);
   if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-OpenResult BufferedMountPort::OpenPort(const PortSettings& settings) {
+Status BufferedMountPort::OpenPort(const PortSettings& settings) {
   stopThread();
   settings_ = settings;
   if (!wireLogPath_.empty() && !wireLog_) {
     std::string error;
-    wireLog_ = WireLog::Open(wireLogPath_, error);
-    if (!wireLog_) return {false, error};
+    wireLog_ = WireLog::Open(wireLogPath_, error, wireLogTime_);
+    if (!wireLog_) return Status::Error(error);
   }
   if (wakeFd_ < 0) {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) return {false, std::string("cannot start the mount port: ") + std::strerror(errno)};
+    if (wakeFd_ < 0)
+      return Status::Error(std::string("cannot start the mount port: ") + std::strerror(errno));
   }
   TransportOpen opened = transport_->open(settings_, kConnectTimeout);
   {
@@ -55,7 +60,7 @@ OpenResult BufferedMountPort::OpenPort(const PortSettings& settings) {
     name_ = transport_->name();
     if (opened.fd < 0) {
       error_ = opened.error;
-      return {false, opened.error};
+      return Status::Error(opened.error);
     }
     fd_ = opened.fd;
     open_ = true;
@@ -71,7 +76,7 @@ OpenResult BufferedMountPort::OpenPort(const PortSettings& settings) {
   lastReopenError_.clear();
   if (wireLog_) wireLog_->note("opened " + name_);
   thread_ = std::thread(&BufferedMountPort::run, this);
-  return {true, {}};
+  return Status::Ok();
 }
 
 int BufferedMountPort::WaitingCount() {
@@ -143,11 +148,6 @@ std::string BufferedMountPort::linkError() const {
 std::int64_t BufferedMountPort::droppedBytes() const {
   std::lock_guard lock(mutex_);
   return dropped_;
-}
-
-std::string BufferedMountPort::portName() const {
-  std::lock_guard lock(mutex_);
-  return name_;
 }
 
 void BufferedMountPort::drainAndClose(std::chrono::milliseconds limit) {

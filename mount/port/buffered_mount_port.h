@@ -33,15 +33,17 @@ class BufferedMountPort : public MountPort {
   static constexpr std::chrono::milliseconds kDrainLimit{3000};
   static constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
-  // `wireLogPath` empty: no transcript.
-  explicit BufferedMountPort(std::unique_ptr<ByteTransport> transport, std::string wireLogPath = {});
+  // `wireLogPath` empty: no transcript. `wireLogTime` stamps its lines; it is read from the
+  // port's I/O thread too.
+  explicit BufferedMountPort(std::unique_ptr<ByteTransport> transport, std::string wireLogPath = {},
+                             WireLog::TimeSource wireLogTime = WireLog::LocalTimeOfDay);
   // Drains what is queued (up to kDrainLimit) before closing, so that the last commands
   // reach the mount.
   ~BufferedMountPort() override;
   BufferedMountPort(const BufferedMountPort&) = delete;
   BufferedMountPort& operator=(const BufferedMountPort&) = delete;
 
-  OpenResult OpenPort(const PortSettings& settings) override;
+  Status OpenPort(const PortSettings& settings) override;
   int WaitingCount() override;
   int SendRoom() override;
   void DiscardInput() override;
@@ -57,8 +59,6 @@ class BufferedMountPort : public MountPort {
   void drainAndClose(std::chrono::milliseconds limit = kDrainLimit);
   // Received bytes thrown away because the receive buffer was full, since the port opened.
   std::int64_t droppedBytes() const;
-  // The port's name, as used in messages: a device path or tcp://HOST:PORT.
-  std::string portName() const;
 
  private:
   using SteadyClock = std::chrono::steady_clock;
@@ -74,6 +74,7 @@ class BufferedMountPort : public MountPort {
 
   std::unique_ptr<ByteTransport> transport_;
   std::string wireLogPath_;
+  WireLog::TimeSource wireLogTime_;
   std::unique_ptr<WireLog> wireLog_;
   PortSettings settings_;
   std::thread thread_;

@@ -15,9 +15,9 @@ class SimLinkPort : public MountPort {
  public:
   explicit SimLinkPort(Lx200Simulator& mount) : session_(mount) {}
 
-  OpenResult OpenPort(const PortSettings&) override {
+  Status OpenPort(const PortSettings&) override {
     open_ = true;
-    return {true, {}};
+    return Status::Ok();
   }
   int WaitingCount() override { return open_ ? static_cast<int>(input_.size()) : 0; }
   int SendRoom() override { return open_ ? 2048 : 0; }

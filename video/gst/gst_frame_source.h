@@ -43,9 +43,7 @@ class GstFrameSource : public FrameSource {
 
   // Why frames are not coming, while connected() is false.
   const std::string& error() const { return error_; }
-  // The oldest message about the camera not yet taken (lost, back, ended, a refused format
-  // or setting), worded for the message log; empty when there is none. Each is given once.
-  std::string takeNotice();
+  std::string takeNotice() override;
   // The pipeline's element called `name` (a new reference the caller unrefs), or nullptr.
   // Lets a tool feed an appsrc source or watch the sink.
   GstElement* element(const std::string& name) const;

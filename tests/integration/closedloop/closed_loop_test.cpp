@@ -10,10 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/camera_slot.h"
-#include "app/linked_parts.h"
-#include "app/main_window.h"
-#include "app/program.h"
+#include "app/assembly.h"
 #include "core/testing/fake_clock.h"
 #include "core/testing/fake_event_pump.h"
 #include "core/testing/fake_mount_port.h"
@@ -33,44 +30,37 @@ double UnixAt(FakeClock& clock) { return kUnixDecember22 + clock.timeOfDay() * 8
 struct ClosedLoop : ::testing::TestWithParam<char> {
   FakeClock clock{0.5};
   FakeEventPump events{clock};
-  TrackerState state;
-  TOrvane10f window;
+  Assembly assembly{clock, events};
+  TrackerState& state = assembly.state;
+  TOrvane10f& window = assembly.window;
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("orvane-closedloop-" + std::to_string(::getpid()));
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<sim::SimLinkPort> mount;
-  CameraSlot camera;
-  Options options;
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<LinkedParts> parts;
-  std::unique_ptr<Program> program;
+  sim::Simulation* simulation = nullptr;
+  Program* program = nullptr;
 
   void SetUp() override {
     std::filesystem::create_directories(folder);
-    sim::SimulationSettings settings;
+    Options options;
+    options.simulate = true;
+    options.simulatedMount = GetParam();
+    AssemblyHooks hooks;
+    sim::SimulationSettings& settings = hooks.simulation;
     settings.workDir = folder.string();
-    settings.alignment = GetParam();
     settings.onPty = false;
     settings.leadSeconds = 40;
     settings.minimumAltitudeDeg = 40;
     settings.mountClock = [this] { return UnixAt(clock); };
     settings.utcOffsetHours = 0.0;
-    Status status = Status::Ok();
-    simulation = sim::Simulation::Start(clock, settings, status);
-    ASSERT_TRUE(simulation) << status.message();
-    mount = std::make_unique<sim::SimLinkPort>(simulation->mount());
-    options.paramFile = simulation->paramFile();
-    options.pathFile = simulation->pathFile();
-    ctx = std::make_unique<Context>(Context{state, clock, window, events, *mount, camera, options});
-    parts = std::make_unique<LinkedParts>(
-        *ctx, camera, &window,
-        [this](int, int, std::string&) { return std::make_unique<BorrowedCamera>(simulation->sky()); },
-        [](FrameSource&) { return std::string(); });
-    program = std::make_unique<Program>(*ctx, window, *parts);
-    window.connectHandlers(program.get(), parts.get());
+    hooks.openMount = [](const Options&, sim::Simulation* simulation) {
+      return std::make_unique<sim::SimLinkPort>(simulation->mount());
+    };
+    const Status assembled = assembly.assemble(options, std::move(hooks));
+    ASSERT_TRUE(assembled.ok()) << assembled.message();
+    simulation = assembly.simulation.get();
+    program = assembly.program.get();
   }
   void TearDown() override {
-    program.reset();
+    assembly.program.reset();
     std::filesystem::remove_all(folder);
   }
 
@@ -113,7 +103,7 @@ TEST_P(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
   EXPECT_GT(offBefore, 10.0);
 
   const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
-  parts->setfield(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
+  window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
   window.setChecked(Control::Auto, true);
   ASSERT_TRUE(state.AutoGuide);
 
@@ -156,22 +146,20 @@ INSTANTIATE_TEST_SUITE_P(Mounts, ClosedLoop, ::testing::Values('P', 'A'),
 TEST(SilentMount, StartUpGivesUpAndTheProgramEnds) {
   FakeClock clock{0.5};
   FakeEventPump events{clock};
-  TrackerState state;
-  TOrvane10f window;
-  FakeMountPort mount;
-  CameraSlot camera;
-  Options options;
+  Assembly assembly{clock, events};
   const auto folder =
       std::filesystem::temp_directory_path() / ("orvane-silent-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  Options options;
   options.paramFile = (folder / "Param10f.txt").string();
   options.pathFile = (folder / "satpath.txt").string();
-  Context ctx{state, clock, window, events, mount, camera, options};
-  LinkedParts parts(
-      ctx, camera, &window, [](int, int, std::string&) { return std::unique_ptr<FrameSource>(); },
-      [](FrameSource&) { return std::string(); });
-  Program program(ctx, window, parts);
-  window.connectHandlers(&program, &parts);
+  AssemblyHooks hooks;
+  hooks.openMount = [](const Options&, sim::Simulation*) { return std::make_unique<FakeMountPort>(); };
+  hooks.openCamera = [](int, int, std::string&, sim::Simulation*) { return std::unique_ptr<FrameSource>(); };
+  ASSERT_TRUE(assembly.assemble(options, std::move(hooks)).ok());
+  Program& program = *assembly.program;
+  TOrvane10f& window = assembly.window;
+  TrackerState& state = assembly.state;
 
   const std::int64_t before = clock.peek();
   program.FormCreate();

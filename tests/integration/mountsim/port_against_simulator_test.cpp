@@ -32,8 +32,8 @@ struct PortAgainstSimulator : ::testing::Test {
   void SetUp() override {
     const Status started = server.start();
     ASSERT_TRUE(started.ok()) << started.message();
-    const OpenResult opened = port.OpenPort(PortSettings{});
-    ASSERT_TRUE(opened.ok) << opened.reason;
+    const Status opened = port.OpenPort(PortSettings{});
+    ASSERT_TRUE(opened.ok()) << opened.message();
   }
 
   // Sends `command` and collects the answer up to its `terminators`-th "#".

@@ -78,13 +78,13 @@ TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
 
   const std::string star = std::to_string(highestStar());
   rig.window.setText(Control::PickStar, " " + star + " ");
-  rig.parts->SeekStar('\r');
+  rig.window.operate(Control::PickStar, {.key = '\r'});
   EXPECT_EQ(rig.state.Mode, ModeStarGoto);
   EXPECT_TRUE(std::regex_search(sent(), std::regex(":LS " + star + "#:Gr#:Gd#:MS#$")));
   ASSERT_TRUE(rig.runUntil(20, [&] { return rig.state.Mode == ModeIdle; }));
   EXPECT_TRUE(rig.state.SyncArmed);
 
-  rig.parts->SyncClick();
+  rig.window.operate(Control::Sync);
   // The stored answers keep their own "#", so each is followed by two.
   EXPECT_TRUE(sent().ends_with(":Sr " + rig.state.StarRA + "#:Sd " + rig.state.StarDec + "#:CM#"))
       << sent().substr(sent().size() - 40);
@@ -92,14 +92,14 @@ TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
 
 TEST_F(OverThePty, DirectionAndFocusButtonsMoveTheMount) {
   const double decBefore = rig.simulation->mount().current().decDeg;
-  rig.parts->DirectionButton(Direction::North, true);
+  rig.window.operate(Control::Button1, {.pressed = true});
   EXPECT_TRUE(sent().ends_with(":Mn#"));
   rig.runFor(0.5);
-  rig.parts->DirectionButton(Direction::North, false);
+  rig.window.operate(Control::Button1, {.pressed = false});
   EXPECT_TRUE(sent().ends_with(":Qn#:Q#"));
   EXPECT_GT(rig.simulation->mount().current().decDeg, decBefore);
 
-  rig.parts->FocusButton(FocusWay::In, true);  // pulsed: a short move, then stop
+  rig.window.operate(Control::FocusIn, {.pressed = true});  // pulsed: a short move, then stop
   EXPECT_TRUE(std::regex_search(sent(), std::regex(":F[+-]#:FQ#$")));
 }
 

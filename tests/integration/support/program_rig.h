@@ -7,10 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/camera_slot.h"
-#include "app/linked_parts.h"
-#include "app/main_window.h"
-#include "app/program.h"
+#include "app/assembly.h"
 #include "app/qt_event_pump.h"
 #include "app/real_clock.h"
 #include "mount/port/mount_ports.h"
@@ -21,33 +18,33 @@ namespace orv {
 // Counts what goes to the mount and notes when each goto text is handed over.
 class MeteredPort : public MountPort {
  public:
-  MeteredPort(MountPort& port, Clock& clock) : port_(port), clock_(clock) {}
-  OpenResult OpenPort(const PortSettings& settings) override { return port_.OpenPort(settings); }
-  int WaitingCount() override { return port_.WaitingCount(); }
-  int SendRoom() override { return port_.SendRoom(); }
-  void DiscardInput() override { port_.DiscardInput(); }
-  char ReadOneChar() override { return port_.ReadOneChar(); }
+  MeteredPort(std::unique_ptr<MountPort> port, Clock& clock) : port_(std::move(port)), clock_(clock) {}
+  Status OpenPort(const PortSettings& settings) override { return port_->OpenPort(settings); }
+  int WaitingCount() override { return port_->WaitingCount(); }
+  int SendRoom() override { return port_->SendRoom(); }
+  void DiscardInput() override { port_->DiscardInput(); }
+  char ReadOneChar() override { return port_->ReadOneChar(); }
   void WriteOneChar(char c) override {
     ++bytes;
     transcript += c;
-    port_.WriteOneChar(c);
+    port_->WriteOneChar(c);
   }
   void WriteText(std::string_view text) override {
     bytes += static_cast<std::int64_t>(text.size());
     transcript += text;
     if (text.rfind(":Sr", 0) == 0) lastGotoAt = clock_.counter();
-    port_.WriteText(text);
+    port_->WriteText(text);
   }
-  bool linkUp() const override { return port_.linkUp(); }
-  int linkGeneration() const override { return port_.linkGeneration(); }
-  std::string linkError() const override { return port_.linkError(); }
+  bool linkUp() const override { return port_->linkUp(); }
+  int linkGeneration() const override { return port_->linkGeneration(); }
+  std::string linkError() const override { return port_->linkError(); }
 
   std::int64_t bytes = 0;
   std::int64_t lastGotoAt = 0;
   std::string transcript;  // every byte handed to the port, in order
 
  private:
-  MountPort& port_;
+  std::unique_ptr<MountPort> port_;
   Clock& clock_;
 };
 
@@ -74,28 +71,27 @@ class ProgramRig {
   // Starts the simulation and runs the program's start-up. `error` says why when it
   // returns false.
   bool startUp(const sim::SimulationSettings& settings, std::string& error) {
-    Status status = Status::Ok();
-    simulation = sim::Simulation::Start(clock, settings, status);
-    if (!simulation) {
-      error = status.message();
+    Options options;
+    options.simulate = true;
+    options.simulatedMount = settings.alignment;
+    AssemblyHooks hooks;
+    hooks.simulation = settings;
+    hooks.openMount = [this](const Options& options, sim::Simulation*) {
+      auto metered = std::make_unique<MeteredPort>(MakeMountPort(options, clock), clock);
+      mount = metered.get();
+      return metered;
+    };
+    hooks.openCamera = [this](int, int, std::string&, sim::Simulation* simulation) {
+      auto source = std::make_unique<MeteredCamera>(simulation->sky(), clock);
+      frames = source.get();
+      return source;
+    };
+    if (Status assembled = assembly.assemble(options, std::move(hooks)); !assembled.ok()) {
+      error = assembled.message();
       return false;
     }
-    options.port = simulation->portPath();
-    options.paramFile = simulation->paramFile();
-    options.pathFile = simulation->pathFile();
-    line = MakeMountPort(options);
-    mount = std::make_unique<MeteredPort>(*line, clock);
-    ctx = std::make_unique<Context>(Context{state, clock, window, events, *mount, camera, options});
-    parts = std::make_unique<LinkedParts>(
-        *ctx, camera, &window,
-        [this](int, int, std::string&) {
-          auto source = std::make_unique<MeteredCamera>(simulation->sky(), clock);
-          frames = source.get();
-          return source;
-        },
-        [](FrameSource&) { return std::string(); });
-    program = std::make_unique<Program>(*ctx, window, *parts);
-    window.connectHandlers(program.get(), parts.get());
+    program = assembly.program.get();
+    simulation = assembly.simulation.get();
     window.show();
     program->FormCreate();
     if (!state.Ready) error = "start-up did not finish: " + window.caption(Control::TrackStatus);
@@ -128,7 +124,7 @@ class ProgramRig {
   bool engageAuto() {
     const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
     if (!seen.visible) return false;
-    parts->setfield(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
+    window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
     window.setChecked(Control::Auto, true);
     return state.AutoGuide;
   }
@@ -141,17 +137,14 @@ class ProgramRig {
 
   RealClock clock;
   QtEventPump events{clock};
-  TrackerState state;
-  TOrvane10f window;
-  Options options;
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<MountPort> line;
-  std::unique_ptr<MeteredPort> mount;
+  Assembly assembly{clock, events};
+  TrackerState& state = assembly.state;
+  TOrvane10f& window = assembly.window;
+  // Views into the assembly, once started.
+  MeteredPort* mount = nullptr;
   MeteredCamera* frames = nullptr;
-  CameraSlot camera;
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<LinkedParts> parts;
-  std::unique_ptr<Program> program;
+  Program* program = nullptr;
+  sim::Simulation* simulation = nullptr;
 };
 
 }  // namespace orv

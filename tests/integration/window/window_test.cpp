@@ -1,4 +1,5 @@
-// The real window, offscreen, wired to the program with recording subsystems.
+// The real window, offscreen, bound by the program's control table to the program with
+// recording subsystems and a fake mount line.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <functional>
 
 #include "app/main_window.h"
+#include "app/program_controls.h"
 #include "app/quit_key_filter.h"
 #include "program_fixture.h"
 
@@ -22,10 +25,10 @@ namespace {
 struct WindowFixture : ::testing::Test {
   TrackerState state;
   FakeClock clock;
-  TOrvane10f window;
+  TOrvane10f window{clock};
   FakeEventPump events{clock};
   FakeMountPort mount;
-  NoCamera camera;
+  CameraSlot camera;
   Options options;
   Context ctx{state, clock, window, events, mount, camera, options};
   RecordingParts parts;
@@ -34,7 +37,8 @@ struct WindowFixture : ::testing::Test {
 
   void SetUp() override {
     parts.state = &state;
-    window.connectHandlers(&program, &parts);
+    mount.open = true;
+    window.bind(ProgramControls(program, ctx, camera, &window));
     qApp->installEventFilter(&quitKey);
     window.show();
   }
@@ -167,14 +171,12 @@ TEST_F(WindowFixture, CodeCheckingABoxRunsItsHandlerAsAClickDoes) {
 
 TEST_F(WindowFixture, StartUpSelectsTheFirstSlewRateOnce) {
   program.FormCreate();
-  int selections = 0;
-  for (const auto& call : parts.calls) selections += call.rfind("RadioGroup1Click", 0) == 0;
-  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(mount.sent, ":RS#");
   EXPECT_EQ(window.radioItem(), 0);
   // Choosing another rate reports only the new item, not the one turned off.
-  parts.calls.clear();
+  mount.sent.clear();
   window.selectRadioItem(2);
-  EXPECT_EQ(parts.calls, (std::vector<std::string>{"RadioGroup1Click 2"}));
+  EXPECT_EQ(mount.sent, ":RC#");
 }
 
 TEST_F(WindowFixture, QuitKeyWorksInEveryEditBox) {
@@ -203,6 +205,34 @@ TEST_F(WindowFixture, OtherKeysReachTheStarNumberBox) {
   EXPECT_TRUE(program.running());
 }
 
+// The operator's gestures on the real widgets, through the program's control table, down
+// to the bytes on the mount line.
+TEST_F(WindowFixture, GesturesReachTheMountThroughTheControlTable) {
+  struct Case {
+    const char* name;
+    std::function<void(WindowFixture&)> gesture;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"North held", [](WindowFixture& f) { QTest::mousePress(f.find("Button1"), Qt::LeftButton); }, ":Mn#"},
+      {"North let go", [](WindowFixture& f) { QTest::mouseRelease(f.find("Button1"), Qt::LeftButton); },
+       ":Qn#:Q#"},
+      {"East held", [](WindowFixture& f) { QTest::mousePress(f.find("Button4"), Qt::RightButton); }, ":Me#"},
+      {"focuser out", [](WindowFixture& f) { QTest::mousePress(f.find("FocusOut"), Qt::LeftButton); },
+       ":F+#"},
+      {"Guide rate", [](WindowFixture& f) { f.window.selectRadioItem(3); }, ":RG#"},
+      {"star 7", [](WindowFixture& f) { QTest::keyClicks(f.find("PickStar"), "7\r"); }, ":LS 7#:Gr#:Gd#:MS#"},
+  };
+  for (const Case& c : cases) {
+    mount.sent.clear();
+    c.gesture(*this);
+    EXPECT_EQ(mount.sent, c.sent) << c.name;
+  }
+  // The star's slew is the mode machine's to start, and it says so.
+  EXPECT_EQ(state.Mode, ModeStarGoto);
+  EXPECT_TRUE(window.messageLog()->toPlainText().contains("mode Idle"));
+}
+
 TEST_F(WindowFixture, ClosingTheWindowRunsCleanup) {
   window.close();
   EXPECT_TRUE(parts.called("ReleasePassTables"));
@@ -218,6 +248,22 @@ TEST_F(WindowFixture, StatusTextsGoToTheMessageLogWithTheTimeOnceEach) {
   EXPECT_EQ(log.count("HOME POSITION"), 2);
   EXPECT_TRUE(log.contains(QRegularExpression("\\d\\d:\\d\\d:\\d\\d HOME POSITION")));
   EXPECT_TRUE(log.contains("4 % of pass"));
+}
+
+// The log's time stamp is the clock port's time of day; the program's own words arrive in
+// UTF-8 and the mount's answers with their 0xDF degree byte, and both read as they should.
+TEST_F(WindowFixture, LogLinesTakeTheClocksTimeAndShowBothKindsOfText) {
+  clock.setTimeOfDay(((21 * 60 + 7) * 60 + 9.5) / 86400.0);
+  window.log("mode Idle \u2192 Homing: the home target is set");
+  window.log(
+      "Latitude answer \"+40\xDF"
+      "00\" not understood");
+  const QStringList lines = window.messageLog()->toPlainText().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[lines.size() - 2],
+            QString::fromUtf8("21:07:09 mode Idle \u2192 Homing: the home target is set"));
+  EXPECT_EQ(lines.back(), QString::fromUtf8("21:07:09 Latitude answer \"+40\u00DF"
+                                            "00\" not understood"));
 }
 
 TEST_F(WindowFixture, MountBytesShowUnchanged) {

@@ -9,14 +9,14 @@ namespace {
 
 struct Step {
   const char* name;
-  int from;
+  ModeValue from;
   char mountType;
   int distance;
   bool passStarted;
-  bool passGoesOn;
-  int findPassStartSets;
+  PassStep passStep;
+  PassStart passStart;
   bool homeOk;
-  int to;
+  ModeValue to;
   std::optional<std::string> progress;  // expected Progress caption, when the step sets one
   bool gotoSent;
   std::optional<std::string> status;
@@ -36,8 +36,8 @@ TEST_P(ModeStep, MovesAsTheTableSays) {
   f.state.MountType = c.mountType;
   f.parts.distance = c.distance;
   f.parts.passStarted = c.passStarted;
-  f.parts.passGoesOn = c.passGoesOn;
-  f.parts.findPassStartSets = c.findPassStartSets;
+  f.parts.passStep = c.passStep;
+  f.parts.passStart = c.passStart;
   if (!c.homeOk) f.parts.homeResult = Status::Error("No sidereal time from the mount");
 
   f.program.FrameTick();
@@ -50,59 +50,178 @@ TEST_P(ModeStep, MovesAsTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Transitions, ModeStep,
-    ::testing::Values(
-        Step{"IdleStaysIdle", ModeIdle, 'P', 100, false, true, -1, true, ModeIdle, {}, false, {}},
-        Step{"HomeOnPolar", ModeHomeRequested, 'P', 100, false, true, -1, true, ModeHoming, "HOMING", true,
-             ""},
-        Step{"HomeOnAltAzDoesNothing",
-             ModeHomeRequested,
-             'A',
-             100,
-             false,
-             true,
-             -1,
-             true,
-             ModeIdle,
-             {},
-             false,
-             {}},
-        Step{"HomeWithoutSiderealTime", ModeHomeRequested, 'P', 100, false, true, -1, false, ModeIdle,
-             kIdleText, false, "No sidereal time from the mount"},
-        Step{"HomingGoesOn", ModeHoming, 'P', 5, false, true, -1, true, ModeHoming, {}, true, {}},
-        Step{"HomingArrives", ModeHoming, 'P', 0, false, true, -1, true, ModeIdle, kIdleText, false,
-             "HOME POSITION"},
-        Step{"PassFound",
-             ModePassArmed,
-             'P',
-             100,
-             false,
-             true,
-             -1,
-             true,
-             ModePassWaiting,
-             "WAITING FOR SATELLITE -- CLICK STOP TO ABORT",
-             true,
-             {}},
-        Step{"NoPassFound", ModePassArmed, 'P', 100, false, true, ModeIdle, true, ModeIdle, {}, false, {}},
-        Step{"PassNotYet", ModePassWaiting, 'P', 100, false, true, -1, true, ModePassWaiting, {}, true, {}},
-        Step{"PassBegins",
-             ModePassWaiting,
-             'P',
-             100,
-             true,
-             true,
-             -1,
-             true,
-             ModePassTracking,
-             "TRACKING SATELLITE -- CLICK STOP TO ABORT",
-             true,
-             {}},
-        Step{"PassGoesOn", ModePassTracking, 'P', 100, false, true, -1, true, ModePassTracking, {}, true, {}},
-        Step{"PassEnds", ModePassTracking, 'P', 100, false, false, -1, true, ModeIdle, kIdleText, false, {}},
-        Step{"StarGotoGoesOn", ModeStarGoto, 'P', 30, false, true, -1, true, ModeStarGoto, {}, false, {}},
-        Step{
-            "StarGotoArrives", ModeStarGoto, 'P', -1, false, true, -1, true, ModeIdle, kIdleText, false, {}}),
+    ::testing::Values(Step{"IdleStaysIdle",
+                           ModeIdle,
+                           'P',
+                           100,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModeIdle,
+                           {},
+                           false,
+                           {}},
+                      Step{"HomeOnPolar", ModeHomeRequested, 'P', 100, false, PassStep::GoesOn,
+                           PassStart::Found, true, ModeHoming, "HOMING", true, ""},
+                      Step{"HomeOnAltAzDoesNothing",
+                           ModeHomeRequested,
+                           'A',
+                           100,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModeIdle,
+                           {},
+                           false,
+                           {}},
+                      Step{"HomeWithoutSiderealTime", ModeHomeRequested, 'P', 100, false, PassStep::GoesOn,
+                           PassStart::Found, false, ModeIdle, kIdleText, false,
+                           "No sidereal time from the mount"},
+                      Step{"HomingGoesOn",
+                           ModeHoming,
+                           'P',
+                           5,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModeHoming,
+                           {},
+                           true,
+                           {}},
+                      Step{"HomingArrives", ModeHoming, 'P', 0, false, PassStep::GoesOn, PassStart::Found,
+                           true, ModeIdle, kIdleText, false, "HOME POSITION"},
+                      Step{"PassFound",
+                           ModePassArmed,
+                           'P',
+                           100,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModePassWaiting,
+                           "WAITING FOR SATELLITE -- CLICK STOP TO ABORT",
+                           true,
+                           {}},
+                      Step{"NoPassFound",
+                           ModePassArmed,
+                           'P',
+                           100,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::None,
+                           true,
+                           ModeIdle,
+                           {},
+                           false,
+                           {}},
+                      Step{"PassNotYet",
+                           ModePassWaiting,
+                           'P',
+                           100,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModePassWaiting,
+                           {},
+                           true,
+                           {}},
+                      Step{"PassBegins",
+                           ModePassWaiting,
+                           'P',
+                           100,
+                           true,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModePassTracking,
+                           "TRACKING SATELLITE -- CLICK STOP TO ABORT",
+                           true,
+                           {}},
+                      Step{"PassGoesOn",
+                           ModePassTracking,
+                           'P',
+                           100,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModePassTracking,
+                           {},
+                           true,
+                           {}},
+                      Step{"PassEnds",
+                           ModePassTracking,
+                           'P',
+                           100,
+                           false,
+                           PassStep::UsedUp,
+                           PassStart::Found,
+                           true,
+                           ModeIdle,
+                           kIdleText,
+                           false,
+                           {}},
+                      // The last segment's target still goes out; the pass ends once it has.
+                      Step{"PassLastTarget",
+                           ModePassTracking,
+                           'P',
+                           100,
+                           false,
+                           PassStep::LastTarget,
+                           PassStart::Found,
+                           true,
+                           ModeIdle,
+                           kIdleText,
+                           true,
+                           {}},
+                      Step{"StarGotoGoesOn",
+                           ModeStarGoto,
+                           'P',
+                           30,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModeStarGoto,
+                           {},
+                           false,
+                           {}},
+                      Step{"StarGotoArrives",
+                           ModeStarGoto,
+                           'P',
+                           -1,
+                           false,
+                           PassStep::GoesOn,
+                           PassStart::Found,
+                           true,
+                           ModeIdle,
+                           kIdleText,
+                           false,
+                           {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every change of mode is in the message log, from where to where and why; a step that
+// keeps the mode says nothing.
+TEST(ModeMachine, LogsEveryChangeWithItsReason) {
+  ProgramFixture f;
+  f.startUp();
+  f.display.logLines.clear();
+  f.click(Control::Homer);
+  f.program.FrameTick();
+  f.parts.distance = 5;
+  f.program.FrameTick();
+  f.parts.distance = 0;
+  f.program.FrameTick();
+  EXPECT_EQ(f.display.logLines, (std::vector<std::string>{
+                                    "mode Idle \u2192 HomeRequested: Home clicked",
+                                    "mode HomeRequested \u2192 Homing: the home target is set",
+                                    "mode Homing \u2192 Idle: the home position is reached",
+                                }));
+}
 
 TEST(ModeMachine, StarArrivalArmsSync) {
   ProgramFixture f;
@@ -118,16 +237,15 @@ TEST(ModeMachine, PositionIsPolledExceptWhileTracking) {
   f.startUp();
   f.state.TelRA = "12:00:00";
   f.program.FrameTick();
-  EXPECT_TRUE(f.parts.called("SendCommand :GR#"));
-  EXPECT_TRUE(f.parts.called("SendCommand :GD#"));
-  EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
+  EXPECT_TRUE(f.parts.called("RequestTelescopePosition"));
+  EXPECT_EQ(f.display.caption(Control::Label1), "12h00m00s");
 
   f.parts.calls.clear();
   f.state.Mode = ModePassTracking;
   f.state.TelRA = "13:00:00";
   f.program.FrameTick();
-  EXPECT_FALSE(f.parts.called("SendCommand :GR#"));
-  EXPECT_EQ(f.display.caption(Control::Label1), "RA 12:00:00");
+  EXPECT_FALSE(f.parts.called("RequestTelescopePosition"));
+  EXPECT_EQ(f.display.caption(Control::Label1), "12h00m00s");
 }
 
 TEST(ModeMachine, NothingMovesBeforeStartUpIsReady) {
@@ -140,7 +258,7 @@ TEST(ModeMachine, NothingMovesBeforeStartUpIsReady) {
   EXPECT_EQ(f.state.Mode, ModeHomeRequested);
   EXPECT_TRUE(f.state.StopRequested);
   EXPECT_TRUE(f.parts.called("AnalyseFrame"));
-  EXPECT_FALSE(f.parts.called("SendCommand :GR#"));
+  EXPECT_FALSE(f.parts.called("RequestTelescopePosition"));
 }
 
 // The return to idle unchecks the boxes, whose handlers run with the old Mode.
@@ -153,7 +271,7 @@ TEST(ResetToIdle, LeavesAutoIsOffAfterAPassWithAutoOn) {
   ASSERT_EQ(f.display.caption(Control::Auto), "Auto Is On");
   f.click(Control::Stopper);
 
-  f.program.ResetToIdle();
+  f.program.ResetToIdle("a test");
 
   EXPECT_EQ(f.display.caption(Control::Auto), "Auto Is Off");
   EXPECT_FALSE(f.state.AutoGuide);
@@ -166,7 +284,7 @@ TEST(ResetToIdle, LeavesAutoIsOffAfterAPassWithAutoOn) {
 }
 
 TEST(Stop, QuitsWhenIdleAndReturnsToIdleOtherwise) {
-  for (int mode : {ModeHoming, ModePassWaiting, ModePassTracking, ModeStarGoto, ModeHomeRequested}) {
+  for (ModeValue mode : {ModeHoming, ModePassWaiting, ModePassTracking, ModeStarGoto, ModeHomeRequested}) {
     ProgramFixture f;
     f.startUp();
     f.state.Mode = mode;

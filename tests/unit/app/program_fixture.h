@@ -1,6 +1,6 @@
 #pragma once
-// A program wired to fakes: the window's boxes run the real toggle handlers, the other
-// subsystems are a recorder that answers as a test tells it.
+// A program wired to fakes: the window's boxes run the real toggle handlers, the
+// subsystems' verbs are a recorder that answers as a test tells it.
 
 #include <functional>
 #include <map>
@@ -16,7 +16,7 @@
 
 namespace orv {
 
-class RecordingParts : public Parts {
+class RecordingParts : public Subsystems {
  public:
   std::vector<std::string> calls;
   Status loadPathResult = Status::Ok();
@@ -26,8 +26,8 @@ class RecordingParts : public Parts {
   bool telescopeAnswers = true;
   int distance = 100;
   bool passStarted = false;
-  bool passGoesOn = true;
-  int findPassStartSets = -1;  // the Mode FindPassStart leaves; -1 keeps it
+  PassStep passStep = PassStep::GoesOn;
+  PassStart passStart = PassStart::Found;
   TrackerState* state = nullptr;
   char identifiedAs = 'P';
   std::function<void()> onGrab;
@@ -62,10 +62,7 @@ class RecordingParts : public Parts {
     calls.push_back("WaitForTelescope");
     return telescopeAnswers;
   }
-  bool SendCommand(std::string_view text) override {
-    calls.push_back("SendCommand " + std::string(text));
-    return true;
-  }
+  void SetFocuserSlow() override { calls.push_back("SetFocuserSlow"); }
   void SendQuitCommands() override { calls.push_back("SendQuitCommands"); }
   void DisconnectCamera() override { calls.push_back("DisconnectCamera"); }
   void GrabFrame() override {
@@ -82,39 +79,21 @@ class RecordingParts : public Parts {
     return distance;
   }
   void SendGoto() override { calls.push_back("SendGoto"); }
+  void RequestTelescopePosition() override { calls.push_back("RequestTelescopePosition"); }
   void ReadPositionReplies() override { calls.push_back("ReadPositionReplies"); }
-  void FindPassStart() override {
+  PassStart FindPassStart() override {
     calls.push_back("FindPassStart");
-    if (findPassStartSets >= 0) state->Mode = findPassStartSets;
+    return passStart;
   }
   bool PassStarted() override {
     calls.push_back("PassStarted");
     return passStarted;
   }
-  bool TrackPassStep() override {
+  PassStep TrackPassStep() override {
     calls.push_back("TrackPassStep");
-    return passGoesOn;
+    return passStep;
   }
   void MaintainLink() override {}
-  std::string RADisplayText(std::string_view text) override { return "RA " + std::string(text); }
-  std::string DecDisplayText(std::string_view text) override { return "DEC " + std::string(text); }
-  void RadioGroup1Click(int item) override { calls.push_back("RadioGroup1Click " + std::to_string(item)); }
-  void DirectionButton(Direction, bool) override {}
-  void FocusButton(FocusWay, bool) override {}
-  void SeekStar(char) override {}
-  void SyncClick() override {}
-  void setfield(int, int) override {}
-  void BoresightClick() override {}
-  void BoreUpClick() override {}
-  void BoreDownClick() override {}
-  void BoreLeftClick() override {}
-  void BoreRightClick() override {}
-  void zeroClick() override {}
-  void FormatClick() override {}
-  void DisplayClick() override {}
-  void BeginParamEdit() override {}
-  Status EndParamEdit() override { return Status::Ok(); }
-  void TrackGainChange() override {}
 
   bool called(const std::string& name) const {
     for (const auto& c : calls)
@@ -123,7 +102,8 @@ class RecordingParts : public Parts {
   }
 };
 
-// Boxes that behave as the window's do: a real change runs the handler.
+// Boxes that behave as the window's do: a real change runs the handler. The radio group's
+// choice is noted in the recorder's log, in its order among the verbs.
 class FakeControls : public WindowControls {
  public:
   Program* program = nullptr;
@@ -158,7 +138,7 @@ class FakeControls : public WindowControls {
   void selectRadioItem(int item) override {
     if (item == radio) return;
     radio = item;
-    parts->RadioGroup1Click(item);
+    parts->calls.push_back("RadioGroup1Click " + std::to_string(item));
   }
   int radioItem() const override { return radio; }
 };

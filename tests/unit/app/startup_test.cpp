@@ -12,7 +12,7 @@ TEST(StartUp, RunsItsStepsInOrderAndEndsReady) {
   f.program.FormCreate();
   EXPECT_EQ(f.parts.calls, (Calls{"AllocatePassTables", "LoadPathFile", "LoadParams", "CaptureSetup",
                                   "OpenMountPort", "RadioGroup1Click 0", "SetMountClock", "IdentifyMount",
-                                  "ReadLatitude", "WaitForTelescope", "SendCommand :FS#"}));
+                                  "ReadLatitude", "WaitForTelescope", "SetFocuserSlow"}));
   const TrackerState& s = f.state;
   EXPECT_TRUE(s.Ready);
   EXPECT_TRUE(f.program.idleInstalled());
@@ -80,7 +80,7 @@ TEST(StartUp, ASilentMountEndsTheProgramWithStatusOne) {
   EXPECT_FALSE(f.state.Ready);
   EXPECT_FALSE(f.program.running());
   EXPECT_EQ(f.program.exitCode(), 1);
-  EXPECT_FALSE(f.parts.called("SendCommand :FS#"));
+  EXPECT_FALSE(f.parts.called("SetFocuserSlow"));
   EXPECT_FALSE(f.parts.called("SendQuitCommands"));
 }
 
@@ -90,7 +90,7 @@ TEST(StartUp, QuitDuringTheMountWaitsStopsTheRest) {
   f.program.FormCreate();
   EXPECT_TRUE(f.parts.called("SendQuitCommands"));
   EXPECT_FALSE(f.parts.called("ReadLatitude"));
-  EXPECT_FALSE(f.parts.called("SendCommand :FS#"));
+  EXPECT_FALSE(f.parts.called("SetFocuserSlow"));
   EXPECT_FALSE(f.program.running());
 }
 

@@ -6,7 +6,7 @@ namespace orv {
 namespace {
 
 TEST(Auto, RefusedOutsideAPass) {
-  for (int mode : {ModeIdle, ModePassWaiting, ModeHoming}) {
+  for (ModeValue mode : {ModeIdle, ModePassWaiting, ModeHoming}) {
     ProgramFixture f;
     f.startUp();
     f.state.Mode = mode;

@@ -11,7 +11,7 @@ namespace orv {
 namespace {
 
 struct NullMount : MountPort {
-  OpenResult OpenPort(const PortSettings&) override { return {true, {}}; }
+  Status OpenPort(const PortSettings&) override { return Status::Ok(); }
   int WaitingCount() override { return 0; }
   int SendRoom() override { return 0; }
   void DiscardInput() override {}

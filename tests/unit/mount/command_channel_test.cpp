@@ -193,12 +193,12 @@ TEST_F(CommandChannel, OpensWithTheLineSettings) {
 
 TEST_F(CommandChannel, OpenFailureCarriesAReason) {
   state.ComPort = 2;
-  mount.openResult = {false, "/dev/ttyS1: permission denied; add yourself to the dialout group"};
+  mount.openResult = Status::Error("/dev/ttyS1: permission denied; add yourself to the dialout group");
   Status opened = OpenMountPort(ctx);
   EXPECT_FALSE(opened.ok());
-  EXPECT_EQ(opened.message(), mount.openResult.reason);
+  EXPECT_EQ(opened.message(), mount.openResult.message());
 
-  mount.openResult = {false, ""};
+  mount.openResult = Status::Error("");
   opened = OpenMountPort(ctx);
   EXPECT_FALSE(opened.ok());
   EXPECT_NE(opened.message().find("COM2"), std::string::npos) << opened.message();

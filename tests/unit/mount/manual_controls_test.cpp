@@ -14,7 +14,7 @@ using ManualControls = MountTest;
 TEST_F(ManualControls, SlewRateOfTheSelectedItem) {
   const char* sent[] = {"", ":RS#", ":RM#", ":RC#", ":RG#", ""};
   for (int item = -1; item <= 4; ++item) {
-    for (int mode : {ModeIdle, ModePassTracking, ModeHoming}) {
+    for (ModeValue mode : {ModeIdle, ModePassTracking, ModeHoming}) {
       MountRig t;
       t.state.Mode = mode;
       RadioGroup1Click(t.ctx, item);
@@ -26,7 +26,7 @@ TEST_F(ManualControls, SlewRateOfTheSelectedItem) {
 struct DirectionCase {
   const char* name;
   void (*handler)(Context&);
-  int mode;
+  ModeValue mode;
   const char* sent;
   int nudgeDec;
   int nudgeRA;
@@ -62,7 +62,7 @@ TEST_F(ManualControls, DirectionButtonsByMode) {
 
 TEST_F(ManualControls, DirectionButtonsDoNothingInOtherModes) {
   void (*handlers[])(Context&) = {GoNorth, StopNorth, GoSouth, StopSouth, GoEast, StopEast, GoWest, StopWest};
-  for (int mode : {ModeHomeRequested, ModeHoming, ModePassArmed, ModePassWaiting, ModeStarGoto}) {
+  for (ModeValue mode : {ModeHomeRequested, ModeHoming, ModePassArmed, ModePassWaiting, ModeStarGoto}) {
     for (auto handler : handlers) {
       MountRig t;
       t.state.Mode = mode;
@@ -161,7 +161,7 @@ TEST_F(ManualControls, SeekStarSelectsAndSlews) {
   t.display.setText(Control::PickStar, "123");
   t.state.SyncArmed = true;
   t.arriveAt(0.1, "x");  // noise while the star is selected
-  SeekStar(t.ctx, '\r');
+  EXPECT_EQ(SeekStar(t.ctx, '\r'), StarGoto::Slewing);
   EXPECT_EQ(t.mount.sent, ":LS 123#:Gr#:Gd#:MS#");
   EXPECT_EQ(t.state.ObjRA, "05:14:32#");
   EXPECT_EQ(t.state.StarRA, "05:14:32#");
@@ -172,22 +172,20 @@ TEST_F(ManualControls, SeekStarSelectsAndSlews) {
             "-08\xDF"
             "12:06#");
   EXPECT_FALSE(t.state.SyncArmed);
-  EXPECT_EQ(t.state.Mode, ModeStarGoto);
 }
 
 TEST_F(ManualControls, SeekStarActsOnlyOnEnterWhileIdle) {
   struct Case {
     char key;
-    int mode;
+    ModeValue mode;
   };
   for (const Case c : {Case{'5', ModeIdle}, Case{'\n', ModeIdle}, Case{'\r', ModePassWaiting},
                        Case{'\r', ModePassTracking}, Case{'\r', ModeStarGoto}}) {
     StarRig t;
     t.display.setText(Control::PickStar, "123");
     t.state.Mode = c.mode;
-    SeekStar(t.ctx, c.key);
+    EXPECT_EQ(SeekStar(t.ctx, c.key), StarGoto::NotStarted) << int(c.key) << " mode " << c.mode;
     EXPECT_EQ(t.mount.sent, "") << int(c.key) << " mode " << c.mode;
-    EXPECT_EQ(t.state.Mode, c.mode);
   }
 }
 
@@ -209,10 +207,10 @@ TEST_F(ManualControls, SeekStarTakesOnlyANumber) {
   for (const auto& c : cases) {
     StarRig t;
     t.display.setText(Control::PickStar, c.box);
-    SeekStar(t.ctx, '\r');
+    const StarGoto outcome = SeekStar(t.ctx, '\r');
     EXPECT_EQ(t.mount.sent, c.sent) << '"' << c.box << '"';
     const bool refused = std::string(c.sent).empty();
-    EXPECT_EQ(t.state.Mode, refused ? ModeIdle : ModeStarGoto) << c.box;
+    EXPECT_EQ(outcome, refused ? StarGoto::NotStarted : StarGoto::Slewing) << c.box;
     EXPECT_EQ(t.status().empty(), !refused) << c.box;
   }
 }
@@ -221,19 +219,17 @@ TEST_F(ManualControls, QuitDuringTheStarWaitSendsNoSlew) {
   StarRig t;
   t.display.setText(Control::PickStar, "123");
   t.events.operatorAt(0.1, [&] { t.state.Quitting = true; });
-  SeekStar(t.ctx, '\r');
+  EXPECT_EQ(SeekStar(t.ctx, '\r'), StarGoto::NotStarted);
   EXPECT_EQ(t.mount.sent, ":LS 123#");
-  EXPECT_EQ(t.state.Mode, ModeIdle);
   EXPECT_LT(t.seconds(), 0.11);
 }
 
 TEST_F(ManualControls, UnansweredStarLeavesItsTargetEmpty) {
   display.setText(Control::PickStar, "9");
-  SeekStar(ctx, '\r');
+  EXPECT_EQ(SeekStar(ctx, '\r'), StarGoto::Slewing);
   EXPECT_EQ(mount.sent, ":LS 9#:Gr#:Gd#:MS#");
   EXPECT_EQ(state.ObjRA, "");
   EXPECT_EQ(state.ObjDec, "");
-  EXPECT_EQ(state.Mode, ModeStarGoto);
 }
 
 struct SyncRig : MountRig {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/testing/fake_clock.h"
 #include "mount/port/mount_ports.h"
 #include "pty_pair.h"
 
@@ -30,8 +31,8 @@ struct SerialPortTest : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pty.ok());
     port = std::make_unique<SerialMountPort>(pty.slavePath());
-    const OpenResult opened = port->OpenPort(PortSettings{});
-    ASSERT_TRUE(opened.ok) << opened.reason;
+    const Status opened = port->OpenPort(PortSettings{});
+    ASSERT_TRUE(opened.ok()) << opened.message();
   }
 };
 
@@ -121,10 +122,10 @@ TEST_F(SerialPortTest, ClosingDrainsWhatIsQueuedFirst) {
 
 TEST_F(SerialPortTest, SecondOpenOfTheSameDeviceIsRefused) {
   SerialMountPort second(pty.slavePath());
-  const OpenResult opened = second.OpenPort(PortSettings{});
-  EXPECT_FALSE(opened.ok);
-  EXPECT_NE(opened.reason.find(pty.slavePath()), std::string::npos) << opened.reason;
-  EXPECT_NE(opened.reason.find("in use"), std::string::npos) << opened.reason;
+  const Status opened = second.OpenPort(PortSettings{});
+  EXPECT_FALSE(opened.ok());
+  EXPECT_NE(opened.message().find(pty.slavePath()), std::string::npos) << opened.message();
+  EXPECT_NE(opened.message().find("in use"), std::string::npos) << opened.message();
 }
 
 // The simulator holds its end of the pty open for good: the exclusive mark must go with
@@ -141,7 +142,7 @@ TEST(SerialPortExclusive, MarkIsClearedOnClose) {
   };
   {
     SerialMountPort port(pty.slavePath());
-    ASSERT_TRUE(port.OpenPort(PortSettings{}).ok);
+    ASSERT_TRUE(port.OpenPort(PortSettings{}).ok());
     EXPECT_EQ(exclusive(), 1);
   }
   EXPECT_EQ(exclusive(), 0);
@@ -158,7 +159,7 @@ TEST(SerialPortLink, HangUpThenReopenOnTheSamePath) {
   std::filesystem::create_symlink(first->slavePath(), link);
 
   SerialMountPort port(link);
-  ASSERT_TRUE(port.OpenPort(PortSettings{}).ok);
+  ASSERT_TRUE(port.OpenPort(PortSettings{}).ok());
   ASSERT_TRUE(first->write("12"));
   ASSERT_TRUE(Eventually([&] { return port.WaitingCount() == 2; }));
 
@@ -196,10 +197,10 @@ TEST(SerialPortOpen, FailuresNameThePortAndWhatToDo) {
   };
   for (const auto& c : cases) {
     SerialMountPort port(c.device);
-    const OpenResult opened = port.OpenPort(PortSettings{});
-    EXPECT_FALSE(opened.ok);
-    EXPECT_NE(opened.reason.find(c.says), std::string::npos) << opened.reason;
-    EXPECT_NE(opened.reason.find("--port"), std::string::npos) << opened.reason;
+    const Status opened = port.OpenPort(PortSettings{});
+    EXPECT_FALSE(opened.ok());
+    EXPECT_NE(opened.message().find(c.says), std::string::npos) << opened.message();
+    EXPECT_NE(opened.message().find("--port"), std::string::npos) << opened.message();
     EXPECT_EQ(port.WaitingCount(), 0);
     EXPECT_EQ(port.SendRoom(), 0);
     EXPECT_FALSE(port.linkUp());
@@ -214,7 +215,7 @@ TEST(SerialPortWireLog, RecordsBothDirections) {
   const std::string logPath = dir.file("wire.log");
   {
     SerialMountPort port(pty.slavePath(), logPath);
-    ASSERT_TRUE(port.OpenPort(PortSettings{}).ok);
+    ASSERT_TRUE(port.OpenPort(PortSettings{}).ok());
     port.WriteText(":GR#");
     EXPECT_EQ(pty.read(4), ":GR#");
     ASSERT_TRUE(pty.write("12:34:56#"));
@@ -225,6 +226,28 @@ TEST(SerialPortWireLog, RecordsBothDirections) {
   all << in.rdbuf();
   EXPECT_NE(all.str().find(" -> :GR#\n"), std::string::npos) << all.str();
   EXPECT_NE(all.str().find(" <- 12:34:56#\n"), std::string::npos) << all.str();
+}
+
+// The program's own port stamps the transcript with the clock port's time of day, so the
+// wire log and the message log agree, under the fake clock too.
+TEST(SerialPortWireLog, StampsLinesWithTheClockPort) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  TempDir dir;
+  Options options;
+  options.port = pty.slavePath();
+  options.wireLog = dir.file("wire.log");
+  FakeClock clock(((3 * 60 + 4) * 60 + 5.25) / 86400.0);  // 03:04:05.250
+  {
+    std::unique_ptr<MountPort> port = MakeMountPort(options, clock);
+    ASSERT_TRUE(port->OpenPort(PortSettings{}).ok());
+    port->WriteText(":GR#");
+    EXPECT_EQ(pty.read(4), ":GR#");
+  }
+  std::ifstream in(options.wireLog);
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_NE(all.str().find("03:04:05.250 -> :GR#\n"), std::string::npos) << all.str();
 }
 
 }  // namespace

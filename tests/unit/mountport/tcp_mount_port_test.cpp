@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/testing/fake_clock.h"
 #include "mount/port/mount_ports.h"
 #include "mount/port/tcp_transport.h"
 #include "pty_pair.h"
@@ -99,8 +100,9 @@ TEST(TcpMountPort, BytesBothWaysThenPeerGoneThenBack) {
   Listener mount;
   Options options;
   options.port = mount.address();
-  auto port = MakeMountPort(options);
-  ASSERT_TRUE(port->OpenPort(PortSettings{}).ok);
+  FakeClock clock;
+  auto port = MakeMountPort(options, clock);
+  ASSERT_TRUE(port->OpenPort(PortSettings{}).ok());
   ASSERT_TRUE(mount.accept());
 
   port->WriteText(":GR#");
@@ -129,17 +131,17 @@ TEST(TcpMountPort, RefusedConnectionNamesTheAddress) {
     address = gone.address();
   }
   TcpMountPort port(address);
-  const OpenResult opened = port.OpenPort(PortSettings{});
-  EXPECT_FALSE(opened.ok);
-  EXPECT_NE(opened.reason.find("cannot connect to " + address), std::string::npos) << opened.reason;
+  const Status opened = port.OpenPort(PortSettings{});
+  EXPECT_FALSE(opened.ok());
+  EXPECT_NE(opened.message().find("cannot connect to " + address), std::string::npos) << opened.message();
   EXPECT_EQ(port.SendRoom(), 0);
 }
 
 TEST(TcpMountPort, MalformedAddressIsReportedByOpen) {
   TcpMountPort port("tcp://nowhere");
-  const OpenResult opened = port.OpenPort(PortSettings{});
-  EXPECT_FALSE(opened.ok);
-  EXPECT_NE(opened.reason.find("tcp://HOST:PORT"), std::string::npos) << opened.reason;
+  const Status opened = port.OpenPort(PortSettings{});
+  EXPECT_FALSE(opened.ok());
+  EXPECT_NE(opened.message().find("tcp://HOST:PORT"), std::string::npos) << opened.message();
 }
 
 }  // namespace

@@ -22,17 +22,15 @@ constexpr long At2015_30 = (20 * 60 + 15) * 60 + 30;
 
 class PassTrackerTest : public PassFixture {
  protected:
-  void Arm() {
-    state.Mode = ModePassArmed;
-    FindPassStart(ctx);
-  }
-  bool StepAt(double timeOfDay, int frame) {
+  void Arm() { start = FindPassStart(ctx); }
+  PassStep StepAt(double timeOfDay, int frame) {
     clock.setTimeOfDay(timeOfDay);
     state.FrameIndex = frame;
     return TrackPassStep(ctx);
   }
   // The whole-second step of the frame cycle, at `secondsAfter` seconds after 20:15:30.
-  bool SecondStep(double secondsAfter) { return StepAt(TimeOfDay(20, 15, 30 + secondsAfter), 0); }
+  PassStep SecondStep(double secondsAfter) { return StepAt(TimeOfDay(20, 15, 30 + secondsAfter), 0); }
+  PassStart start = PassStart::None;  // what the last Arm found
 };
 
 // --- the search for the pick-up record ---
@@ -43,7 +41,7 @@ TEST_F(PassTrackerTest, SearchTakesTheRADifferenceTheShortWayThroughZeroHours) {
   SetRecords(At2015_30, records);
   ASSERT_NEAR(state.PassRA[6], 0.05, 1e-9);
   Arm();
-  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(start, PassStart::Found);
   EXPECT_EQ(state.PassIndex, 1);
   EXPECT_EQ(state.ObjRA, FormatRA(23.95));
   EXPECT_EQ(state.ObjDec, FormatDec(40.0));
@@ -57,7 +55,7 @@ TEST_F(PassTrackerTest, SearchPassesOverRecordsWhereRAAndDecBothFall) {
   for (std::size_t k = 0; k < ra.size(); ++k) records.push_back({ra[k], 30.0 - 0.5 * static_cast<double>(k)});
   SetRecords(At2015_30, records);
   Arm();
-  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(start, PassStart::Found);
   EXPECT_EQ(state.PassIndex, 5);
   EXPECT_DOUBLE_EQ(state.PassStart, TimeOfDay(20, 15, 34));
   EXPECT_EQ(state.ObjRA, FormatRA(4.6));
@@ -79,7 +77,7 @@ TEST_F(PassTrackerTest, SearchPassesOverAnUnchangedDecWhileRAFalls) {
   SetRecords(At2015_30, flat);
   Arm();
   // The whole path is passed over, so nothing sets its start apart from its first record.
-  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(start, PassStart::Found);
   EXPECT_EQ(state.PassIndex, 1);
   EXPECT_EQ(state.ObjRA, FormatRA(6.0));
 }
@@ -108,7 +106,7 @@ TEST_P(PickUpTest, WaitEndsAtThePickedRecordsTime) {
   }
   SetRecords(At2015_30, records);
   Arm();
-  ASSERT_EQ(state.Mode, ModePassArmed);
+  ASSERT_EQ(start, PassStart::Found);
   ASSERT_EQ(state.PassIndex, c.pickUp);
   const double pickUpTime = 30.0 + (c.pickUp - 1);
   EXPECT_DOUBLE_EQ(state.PassStart, TimeOfDay(20, 15, pickUpTime));
@@ -116,7 +114,7 @@ TEST_P(PickUpTest, WaitEndsAtThePickedRecordsTime) {
   EXPECT_FALSE(PassStarted(ctx));
   clock.setTimeOfDay(TimeOfDay(20, 15, pickUpTime + 0.1));
   ASSERT_TRUE(PassStarted(ctx));
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, pickUpTime + 0.5), 0));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, pickUpTime + 0.5), 0), PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, c.pickUp + 1);
   EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[c.pickUp + 2]);
   EXPECT_DOUBLE_EQ(state.SegDec0, state.PassDec[c.pickUp + 2]);
@@ -137,14 +135,14 @@ TEST_F(PassTrackerTest, PathsTooShortForTheSearchHaveNoStart) {
     state.ObjRA = "kept";
     state.ObjDec = "kept";
     Arm();
-    EXPECT_EQ(state.Mode, ModeIdle) << count;
+    EXPECT_EQ(start, PassStart::None) << count;
     EXPECT_EQ(state.PassIndex, count + 1) << count;
     EXPECT_EQ(state.ObjRA, "kept") << count;
-    EXPECT_FALSE(TrackPassStep(ctx)) << count;
+    EXPECT_EQ(TrackPassStep(ctx), PassStep::UsedUp) << count;
   }
   SetRisingPass(At2015_30, 7);
   Arm();
-  EXPECT_EQ(state.Mode, ModePassArmed);
+  EXPECT_EQ(start, PassStart::Found);
   EXPECT_EQ(state.PassIndex, 1);
 }
 
@@ -158,11 +156,11 @@ TEST_F(PassTrackerTest, LoadedPassIsFollowedOnTheComputersClock) {
   state.TimeZone = -7;
   ASSERT_TRUE(LoadPathFile(ctx).ok());
   Arm();
-  ASSERT_EQ(state.Mode, ModePassArmed);
+  ASSERT_EQ(start, PassStart::Found);
   ASSERT_EQ(state.PassIndex, 1);
   clock.setTimeOfDay(TimeOfDay(20, 15, 40.5));
   ASSERT_TRUE(PassStarted(ctx));
-  ASSERT_TRUE(SecondStep(10.5));
+  ASSERT_EQ(SecondStep(10.5), PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, 12);
   EXPECT_NEAR(state.SegRA0, 17.10120, 1e-9);
   EXPECT_NEAR(state.SegDec1, 41.11300, 1e-9);
@@ -190,8 +188,7 @@ class PassWaitTest : public PassFixture, public ::testing::WithParamInterface<Wa
 
 TEST_P(PassWaitTest, ComparesTheClockWithTheStartAcrossMidnight) {
   SetRisingPass(GetParam().firstSecond, 100);
-  state.Mode = ModePassArmed;
-  FindPassStart(ctx);
+  ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
   clock.setTimeOfDay(GetParam().clock);
   EXPECT_EQ(PassStarted(ctx), GetParam().started);
 }
@@ -211,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PassTrackerTest, WholeSecondStepTakesTheSegmentBeyondTheFirstRecordNotYetPast) {
   SetRisingPass(At2015_30, 300);
   Arm();
-  ASSERT_TRUE(SecondStep(10.5));
+  ASSERT_EQ(SecondStep(10.5), PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, 12);
   EXPECT_EQ(state.PassTimes[state.PassIndex], "20:15:41");
   EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[13]);
@@ -219,7 +216,6 @@ TEST_F(PassTrackerTest, WholeSecondStepTakesTheSegmentBeyondTheFirstRecordNotYet
   EXPECT_DOUBLE_EQ(state.SegDec0, state.PassDec[13]);
   EXPECT_DOUBLE_EQ(state.SegDec1, state.PassDec[14]);
   EXPECT_EQ(display.caption(Control::TrackStatus), "  4 % of pass");
-  EXPECT_FALSE(state.StopRequested);
 }
 
 // Whole-second steps as the frame cycle may run them: one a second, several within one
@@ -239,11 +235,10 @@ class SegmentFollowsTheClock : public PassTrackerTest, public ::testing::WithPar
 TEST_P(SegmentFollowsTheClock, CurrentRecordIsTheFirstNotYetPast) {
   SetRisingPass(At2015_30, 300);
   Arm();
-  for (const double at : GetParam().steps) ASSERT_TRUE(SecondStep(at)) << at;
+  for (const double at : GetParam().steps) ASSERT_EQ(SecondStep(at), PassStep::GoesOn) << at;
   EXPECT_EQ(state.PassIndex, GetParam().passIndex);
   EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[GetParam().passIndex + 1]);
   EXPECT_DOUBLE_EQ(state.SegDec1, state.PassDec[GetParam().passIndex + 2]);
-  EXPECT_FALSE(state.StopRequested);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SegmentFollowsTheClock,
@@ -261,14 +256,15 @@ TEST_F(PassTrackerTest, LastGotoHoldsTheLastTarget) {
   SetRisingPass(At2015_30, 20);  // the last segment runs from record 18 to record 19
   Arm();
   double lastRA = 0, lastDec = 0;
-  for (int second = 14; second < 20 && !state.StopRequested; ++second) {
-    for (int frame = 0; frame < 15 && !state.StopRequested; ++frame) {
+  PassStep step = PassStep::GoesOn;
+  for (int second = 14; second < 20 && step == PassStep::GoesOn; ++second) {
+    for (int frame = 0; frame < 15 && step == PassStep::GoesOn; ++frame) {
       lastRA = state.ObjRAHours;
       lastDec = state.ObjDecDeg;
-      ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 30 + second + 0.5 + frame / 15.0), frame));
+      step = StepAt(TimeOfDay(20, 15, 30 + second + 0.5 + frame / 15.0), frame);
     }
   }
-  ASSERT_TRUE(state.StopRequested);
+  ASSERT_EQ(step, PassStep::LastTarget);
   // The frame before went 14/15 of the way to record 19; the last goto stays there.
   EXPECT_NEAR(lastDec, state.PassDec[18] + (state.PassDec[19] - state.PassDec[18]) * 14 / 15, 1e-12);
   EXPECT_DOUBLE_EQ(state.ObjDecDeg, lastDec);
@@ -280,13 +276,13 @@ TEST_F(PassTrackerTest, LastGotoHoldsTheLastTarget) {
 TEST_F(PassTrackerTest, FramesWithinTheSecondMoveInEqualStepsTowardTheNextRecord) {
   SetRisingPass(At2015_30, 300);
   Arm();
-  ASSERT_TRUE(SecondStep(10.5));
+  ASSERT_EQ(SecondStep(10.5), PassStep::GoesOn);
   const double ra0 = state.PassRA[13], ra1 = state.PassRA[14];
   const double dec0 = state.PassDec[13], dec1 = state.PassDec[14];
   EXPECT_DOUBLE_EQ(state.ObjDecDeg, dec0);
   EXPECT_EQ(state.ObjRA, FormatRA(ra0));
   for (int frame = 1; frame < 15; ++frame) {
-    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 40.5 + frame / 15.0), frame));
+    ASSERT_EQ(StepAt(TimeOfDay(20, 15, 40.5 + frame / 15.0), frame), PassStep::GoesOn);
     EXPECT_NEAR(state.ObjDecDeg, dec0 + (dec1 - dec0) * frame / 15, 1e-12);
     EXPECT_NEAR(state.ObjRAHours, ra0 + (ra1 - ra0) * frame / 15, 1e-12);
     EXPECT_EQ(state.ObjDec, FormatDec(state.ObjDecDeg));
@@ -298,7 +294,7 @@ TEST_F(PassTrackerTest, ProgressRoundsHalvesToEven) {
   SetRisingPass(At2015_30, 200);
   Arm();
   // Record 5 (20:15:34) is the first not yet past: 100 x 5 / 200 = 2.5.
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   ASSERT_EQ(state.PassIndex, 5);
   EXPECT_EQ(display.caption(Control::TrackStatus), "  2 % of pass");
 }
@@ -308,13 +304,13 @@ TEST_F(PassTrackerTest, RATargetWrapsThroughZeroHours) {
   records[6].ra = 0.01;  // record 7: the segment runs from record 6 to record 7
   SetRecords(At2015_30, records);
   Arm();
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   ASSERT_DOUBLE_EQ(state.SegRA0, 23.99);
   EXPECT_NEAR(state.RAStep, 0.02 / 15, 1e-12);
   EXPECT_EQ(state.ObjRA, FormatRA(23.99));
   double previous = state.ObjRAHours;
   for (int frame = 1; frame < 15; ++frame) {
-    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.5 + frame / 15.0), frame));
+    ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.5 + frame / 15.0), frame), PassStep::GoesOn);
     EXPECT_GE(state.ObjRAHours, 0.0);
     EXPECT_LT(state.ObjRAHours, 24.0);
     EXPECT_EQ(state.ObjRA, FormatRA(state.ObjRAHours));
@@ -331,7 +327,7 @@ TEST_F(PassTrackerTest, NegativeRATargetIsBroughtIntoTheDay) {
   SetRecords(At2015_30, std::vector<PassRecord>(20, {0.001, 10.0}));
   state.NudgeRA = -10;
   Arm();
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   EXPECT_NEAR(state.ObjRAHours, 0.001 - 10.0 / 15 / 60 + 24, 1e-12);
   EXPECT_EQ(state.ObjRA, FormatRA(state.ObjRAHours));
 }
@@ -349,11 +345,10 @@ TEST_P(DecScaleTest, TakesTheRecordsAltitudeOnAltAzMountsAndDecOtherwise) {
   const ScaleCase& c = GetParam();
   state.MountType = c.mountType;
   SetRecords(At2015_30, std::vector<PassRecord>(20, {5.0, c.dec, c.alt}));
-  state.Mode = ModePassArmed;
-  FindPassStart(ctx);
+  ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
   clock.setTimeOfDay(TimeOfDay(20, 15, 33.5));
   state.FrameIndex = 0;
-  ASSERT_TRUE(TrackPassStep(ctx));
+  ASSERT_EQ(TrackPassStep(ctx), PassStep::GoesOn);
   EXPECT_NEAR(state.DecScale, c.decScale, 1e-9);
 }
 
@@ -367,9 +362,9 @@ TEST_F(PassTrackerTest, DecScaleIsKeptUntilTheNextWholeSecond) {
   state.MountType = 'A';
   SetRecords(At2015_30, std::vector<PassRecord>(20, {5.0, 10.0, 60.0}));
   Arm();
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   state.PassAlt[state.PassIndex] = 0;
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.6), 1), PassStep::GoesOn);
   EXPECT_NEAR(state.DecScale, 2.0, 1e-12);
 }
 
@@ -383,10 +378,9 @@ class FocalScaleTest : public PassFixture, public ::testing::WithParamInterface<
 TEST_P(FocalScaleTest, IsTheExponentialOfTheRatio) {
   state.FocalLength = GetParam().focalLength;
   SetRisingPass(At2015_30, 20);
-  state.Mode = ModePassArmed;
-  FindPassStart(ctx);
+  ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
   state.FrameIndex = 3;
-  ASSERT_TRUE(TrackPassStep(ctx));
+  ASSERT_EQ(TrackPassStep(ctx), PassStep::GoesOn);
   EXPECT_NEAR(state.FocalScale, GetParam().focalScale, 1e-5);
 }
 
@@ -399,29 +393,29 @@ TEST_F(PassTrackerTest, AutoGuideAddsProportionalAndSummedCorrections) {
   state.VSign = 1;
   state.HSign = 1;
   Arm();
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   state.AutoGuide = true;
   state.ErrDec = 0.1;
   state.ErrRA = 0.3;
 
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.6), 1), PassStep::GoesOn);
   EXPECT_NEAR(state.ObjDecDeg - 10.0, 0.0046211, 1e-7);
   // The proportional RA term is in degrees, the summed one in hours.
   const double decScale = 1 / std::cos(10.0 * std::numbers::pi / 180);
   EXPECT_NEAR(state.ObjRAHours - 5.0, decScale * std::exp(1.0) * 0.01 * (0.7 * 0.3 + 0.3 / 15), 1e-12);
 
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.7), 2));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.7), 2), PassStep::GoesOn);
   EXPECT_NEAR(state.DecErrSum, 0.2, 1e-12);
   EXPECT_NEAR(state.ObjDecDeg - 10.0, std::exp(1.0) * 0.01 * (0.07 + 0.2), 1e-12);
 
   state.AutoGuide = false;
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.8), 3));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.8), 3), PassStep::GoesOn);
   EXPECT_DOUBLE_EQ(state.DecErrSum, 0);
   EXPECT_DOUBLE_EQ(state.RAErrSum, 0);
   EXPECT_DOUBLE_EQ(state.ObjDecDeg, 10.0);
 
   state.AutoGuide = true;
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.9), 4));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.9), 4), PassStep::GoesOn);
   EXPECT_NEAR(state.ObjDecDeg - 10.0, 0.0046211, 1e-7);
 }
 
@@ -449,7 +443,7 @@ TEST_P(SummedCorrection, IsBoundedAndHeldWhileTheLockIsLost) {
   state.HSign = c.hSign;
   state.FocalLength = c.focalLength;
   Arm();
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   state.AutoGuide = true;
   const double cosDec = std::cos(c.decAlt * std::numbers::pi / 180);
   // The aim's offset from the record on the sky, in degrees, less this frame's
@@ -465,22 +459,23 @@ TEST_P(SummedCorrection, IsBoundedAndHeldWhileTheLockIsLost) {
   state.ErrDec = c.errDec;
   state.ErrRA = c.errRA;
   for (int frame = 1; frame < 15 * 200; ++frame) {
-    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1));
+    ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1), PassStep::GoesOn);
   }
   EXPECT_NEAR(std::abs(summedDec()), 5.0, 1e-9);
   EXPECT_NEAR(std::abs(summedRA()), 5.0, 1e-9);
 
   state.ErrDec = state.ErrRA = 0;  // the lock is lost
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.6), 1), PassStep::GoesOn);
   const double heldDec = summedDec(), heldRA = summedRA();
   EXPECT_NEAR(std::abs(heldDec), 5.0, 1e-9);
-  for (int frame = 1; frame < 30; ++frame) ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1));
+  for (int frame = 1; frame < 30; ++frame)
+    ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.6), frame % 14 + 1), PassStep::GoesOn);
   EXPECT_NEAR(summedDec(), heldDec, 1e-12);
   EXPECT_NEAR(summedRA(), heldRA, 1e-12);
 
   state.ErrDec = -c.errDec;  // the error turns: the sum comes off the bound at once
   state.ErrRA = -c.errRA;
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.6), 1), PassStep::GoesOn);
   EXPECT_LT(std::abs(summedDec()), 5.0);
   EXPECT_LT(std::abs(summedRA()), 5.0);
 }
@@ -498,9 +493,9 @@ TEST_F(PassTrackerTest, RACorrectionUsesTheDecScaleOfThePreviousSecond) {
   Arm();
   state.AutoGuide = true;
   state.ErrRA = 0.3;
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   EXPECT_NEAR(state.ObjRAHours - 5.0, -2 * 1.0 * std::exp(1.0) * 0.01 * (0.7 * 0.3 + 0.3 / 15), 1e-12);
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 33.6), 1));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 15, 33.6), 1), PassStep::GoesOn);
   EXPECT_NEAR(state.ObjRAHours - 5.0, -2 * 2.0 * std::exp(1.0) * 0.01 * (0.7 * 0.3 + 0.6 / 15), 1e-12);
 }
 
@@ -509,13 +504,12 @@ TEST_F(PassTrackerTest, NudgesOffsetTheTargetAndOutlastThePass) {
   state.NudgeDec = 10;
   state.NudgeRA = 10;
   Arm();
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   EXPECT_NEAR(state.ObjDecDeg, 10.0 + 0.16667, 1e-5);
   EXPECT_NEAR(state.ObjRAHours, 5.0 + 0.011111, 1e-6);
 
-  state.Mode = ModeIdle;
   Arm();
-  ASSERT_TRUE(SecondStep(4.5));
+  ASSERT_EQ(SecondStep(4.5), PassStep::GoesOn);
   EXPECT_EQ(state.NudgeDec, 10);
   EXPECT_NEAR(state.ObjDecDeg, 10.0 + 0.16667, 1e-5);
 }
@@ -529,7 +523,7 @@ TEST_F(PassTrackerTest, FramesBeforeTheFirstWholeSecondHoldThePickUpRecord) {
   const std::string pickUpRA = state.ObjRA;
   const std::string pickUpDec = state.ObjDec;
   for (int frame = 6; frame < 15; ++frame) {
-    ASSERT_TRUE(StepAt(TimeOfDay(20, 15, 30.1 + frame / 15.0), frame));
+    ASSERT_EQ(StepAt(TimeOfDay(20, 15, 30.1 + frame / 15.0), frame), PassStep::GoesOn);
     EXPECT_EQ(state.ObjRA, pickUpRA);
     EXPECT_EQ(state.ObjDec, pickUpDec);
   }
@@ -540,11 +534,10 @@ TEST_F(PassTrackerTest, PassUnderWayWhenWaitingStartsJumpsToTheClock) {
   Arm();
   clock.setTimeOfDay(TimeOfDay(20, 16, 0.2));
   ASSERT_TRUE(PassStarted(ctx));
-  ASSERT_TRUE(StepAt(TimeOfDay(20, 16, 0.2), 0));
+  ASSERT_EQ(StepAt(TimeOfDay(20, 16, 0.2), 0), PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, 32);
   EXPECT_EQ(state.PassTimes[32], "20:16:01");
   EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[33]);
-  EXPECT_FALSE(state.StopRequested);
 }
 
 TEST_F(PassTrackerTest, PassEntirelyInThePastEndsAtTheFirstWholeSecond) {
@@ -555,8 +548,7 @@ TEST_F(PassTrackerTest, PassEntirelyInThePastEndsAtTheFirstWholeSecond) {
   const std::string pickUpRA = state.ObjRA;
   clock.setTimeOfDay(TimeOfDay(21, 0, 0));
   ASSERT_TRUE(PassStarted(ctx));
-  EXPECT_TRUE(StepAt(TimeOfDay(21, 0, 0.5), 0));
-  EXPECT_TRUE(state.StopRequested);
+  EXPECT_EQ(StepAt(TimeOfDay(21, 0, 0.5), 0), PassStep::LastTarget);
   EXPECT_EQ(state.ObjRA, pickUpRA);
   EXPECT_NEAR(state.ObjDecDeg, 33.0, 1e-12);
 }
@@ -571,12 +563,10 @@ class PassEndTest : public PassFixture, public ::testing::WithParamInterface<End
 
 TEST_P(PassEndTest, LastSegmentRunsToTheSecondLastRecord) {
   SetRisingPass(At2015_30, 20);
-  state.Mode = ModePassArmed;
-  FindPassStart(ctx);
+  ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
   state.FrameIndex = 0;
   clock.setTimeOfDay(TimeOfDay(20, 15, 30 + GetParam().secondsAfter));
-  ASSERT_TRUE(TrackPassStep(ctx));
-  EXPECT_EQ(state.StopRequested, GetParam().stop);
+  EXPECT_EQ(TrackPassStep(ctx), GetParam().stop ? PassStep::LastTarget : PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, GetParam().passIndex);
   if (!GetParam().stop) {
     EXPECT_DOUBLE_EQ(state.SegRA1, state.PassRA[GetParam().passIndex + 2]);
@@ -591,9 +581,9 @@ TEST_F(PassTrackerTest, TrackingStepsReportTheDataUsedUp) {
   SetRisingPass(At2015_30, 20);
   Arm();
   state.PassIndex = 19;
-  EXPECT_TRUE(StepAt(TimeOfDay(20, 15, 49.7), 3));
+  EXPECT_EQ(StepAt(TimeOfDay(20, 15, 49.7), 3), PassStep::GoesOn);
   state.PassIndex = 20;
-  EXPECT_FALSE(StepAt(TimeOfDay(20, 15, 49.7), 3));
+  EXPECT_EQ(StepAt(TimeOfDay(20, 15, 49.7), 3), PassStep::UsedUp);
 }
 
 TEST_F(PassTrackerTest, UncheckedParametersStillGiveATarget) {
@@ -604,7 +594,7 @@ TEST_F(PassTrackerTest, UncheckedParametersStillGiveATarget) {
   state.ErrDec = state.ErrRA = 0.1;
   SetRisingPass(At2015_30, 20);
   Arm();
-  ASSERT_TRUE(SecondStep(3.5));
+  ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   EXPECT_TRUE(std::isfinite(state.ObjRAHours));
   EXPECT_TRUE(std::isfinite(state.ObjDecDeg));
 }
@@ -618,19 +608,16 @@ TEST_F(PassTrackerTest, PassAcrossMidnightIsTrackedThroughIt) {
   clock.setTimeOfDay(TimeOfDay(23, 59, 50.1));
   ASSERT_TRUE(PassStarted(ctx));
 
-  ASSERT_TRUE(StepAt(TimeOfDay(23, 59, 58.5), 0));
+  ASSERT_EQ(StepAt(TimeOfDay(23, 59, 58.5), 0), PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, 10);
   EXPECT_EQ(state.PassTimes[11], "00:00:00");
-  EXPECT_FALSE(state.StopRequested);
 
-  ASSERT_TRUE(StepAt(TimeOfDay(0, 0, 10.5), 0));
+  ASSERT_EQ(StepAt(TimeOfDay(0, 0, 10.5), 0), PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, 22);
   EXPECT_EQ(state.PassTimes[22], "00:00:11");
   EXPECT_DOUBLE_EQ(state.SegRA0, state.PassRA[23]);
-  EXPECT_FALSE(state.StopRequested);
 
-  ASSERT_TRUE(StepAt(TimeOfDay(0, 0, 40), 0));
-  EXPECT_TRUE(state.StopRequested);
+  EXPECT_EQ(StepAt(TimeOfDay(0, 0, 40), 0), PassStep::LastTarget);
 }
 
 }  // namespace
