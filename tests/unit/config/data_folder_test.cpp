@@ -61,7 +61,7 @@ class DataFolderTest : public ::testing::Test {
 
 struct FolderCase {
   const char* what;
-  std::optional<std::string> xdgDataHome;  // under the test's folder when relative to it
+  std::optional<std::string> xdgDataHome;  // nullopt: unset
   bool homeSet;
   std::string expected;  // under the test's folder; empty: no folder can be found
 };
