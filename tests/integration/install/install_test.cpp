@@ -169,6 +169,16 @@ TEST_F(Installed, MenuEntryStartsAnInstalledProgramInItsDataFolder) {
   EXPECT_NE(entry.find("\nIcon=" + kAppId + "\n"), std::string::npos);
 }
 
+// Also the pages of programs that this build does not make.
+TEST_F(Installed, EveryManualPageIsFreeOfRoffWarnings) {
+  for (const fs::directory_entry& page : fs::directory_iterator(ORVANE_MAN_SOURCES)) {
+    SCOPED_TRACE(page.path().filename().string());
+    const Ran ran = run({"groff", "-man", "-Tutf8", "-ww", "-z", page.path().string()});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+  }
+}
+
 TEST_F(Installed, ManualPagesRenderCleanAndDescribeEveryOption) {
   for (const std::string& program : programs()) {
     SCOPED_TRACE(program);
