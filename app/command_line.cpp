@@ -84,8 +84,8 @@ std::string UsageText() {
          "  --version                      print the version and exit\n"
          "  --help                         print this text and exit\n"
          "\n"
-         "Reads and writes Param10f.txt in the working directory (or the data folder). Press q in the window "
-         "to quit.\n";
+         "Reads and writes Param10f.txt in the working directory (or the data folder).\n"
+         "Press q in the window to quit.\n";
 }
 
 }  // namespace orv
