@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -33,6 +35,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "--simulate" || argument == "--simulate-altaz") {
       line.options.simulate = true;
       line.options.simulatedMount = argument == "--simulate" ? 'P' : 'A';
+      continue;
+    }
+    const std::string dataFolder = "--data-folder";
+    if (argument == dataFolder || argument.rfind(dataFolder + "=", 0) == 0) {
+      line.dataFolder = argument.substr(std::min(argument.size(), dataFolder.size() + 1));
       continue;
     }
     bool known = false;
@@ -70,12 +77,15 @@ std::string UsageText() {
          "                                 e.g. \"videotestsrc pattern=ball\"\n"
          "  --path-file FILE               the satellite path file (default: satpath.txt)\n"
          "  --wire-log FILE                write every byte to and from the mount to FILE\n"
+         "  --data-folder[=DIR]            work in DIR, created if missing (default: the user's data\n"
+         "                                 folder, $XDG_DATA_HOME/orvane10f or ~/.local/share/orvane10f)\n"
          "  --simulate                     run against the built-in mount and camera simulators\n"
          "  --simulate-altaz               the same with an alt-azimuth mount\n"
          "  --version                      print the version and exit\n"
          "  --help                         print this text and exit\n"
          "\n"
-         "Reads and writes Param10f.txt in the working directory. Press q in the window to quit.\n";
+         "Reads and writes Param10f.txt in the working directory (or the data folder).\n"
+         "Press q in the window to quit.\n";
 }
 
 }  // namespace orv

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct CommandLine {
   bool showHelp = false;
   bool showVersion = false;
   std::string error;  // empty when the arguments made sense
+  // Set: work in this folder; empty: in the user's data folder.
+  std::optional<std::string> dataFolder;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -11,6 +11,7 @@
 #include "app/qt_event_pump.h"
 #include "app/quit_key_filter.h"
 #include "app/real_clock.h"
+#include "config/data_folder.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
   if (line.showVersion) {
     std::cout << "orvane10f " << ORVANE_VERSION << "\n";
     return 0;
+  }
+  if (line.dataFolder) {
+    if (const orv::Status entered = orv::EnterDataFolder(*line.dataFolder); !entered.ok()) {
+      std::cerr << "orvane10f: " << entered.message() << "\n";
+      return 1;
+    }
   }
 
   QApplication application(argc, argv);

@@ -32,5 +32,12 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
   EXPECT_TRUE(ParseCommandLine({"--version"}).showVersion);
 }
 
+TEST(CommandLine, WorksInTheDataFolderOnlyWhenAsked) {
+  EXPECT_FALSE(ParseCommandLine({}).dataFolder.has_value());
+  EXPECT_EQ(ParseCommandLine({"--data-folder"}).dataFolder, "");
+  EXPECT_EQ(ParseCommandLine({"--data-folder=/srv/orvane", "--simulate"}).dataFolder, "/srv/orvane");
+  EXPECT_EQ(ParseCommandLine({"--data-folders"}).error, "unknown option '--data-folders'");
+}
+
 }  // namespace
 }  // namespace orv
