@@ -1,5 +1,6 @@
 #include "app/linked_parts.h"
 
+#include "config/lead_settings.h"
 #include "config/param_file.h"
 #include "mount/command_channel.h"
 #include "mount/link_watch.h"
@@ -18,7 +19,11 @@ LinkedParts::LinkedParts(Context& ctx, CameraSlot& camera, CameraOpener openCame
 void LinkedParts::AllocatePassTables() { orv::AllocatePassTables(ctx_.state); }
 void LinkedParts::ReleasePassTables() { orv::ReleasePassTables(ctx_.state); }
 Status LinkedParts::LoadPathFile() { return orv::LoadPathFile(ctx_); }
-Status LinkedParts::LoadParams() { return orv::LoadParams(ctx_); }
+Status LinkedParts::LoadParams() {
+  // The lead's file is its own: a fault there is said, and the parameters go on.
+  if (Status lead = LoadLeadSettings(ctx_); !lead.ok()) ctx_.display.log(lead.message());
+  return orv::LoadParams(ctx_);
+}
 
 void LinkedParts::CaptureSetup() {
   std::string error;
@@ -56,5 +61,6 @@ PassStart LinkedParts::FindPassStart() { return orv::FindPassStart(ctx_); }
 bool LinkedParts::PassStarted() { return orv::PassStarted(ctx_); }
 PassStep LinkedParts::TrackPassStep() { return orv::TrackPassStep(ctx_); }
 void LinkedParts::MaintainLink() { orv::MaintainLink(ctx_); }
+Status LinkedParts::SaveLead() { return SaveLeadSettings(ctx_); }
 
 }  // namespace orv

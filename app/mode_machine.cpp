@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "core/status.h"
+#include "pass/pass_tracker.h"
 
 namespace orv {
 namespace {
@@ -69,9 +70,17 @@ std::optional<std::string> Program::ModeStep() {
       }
       break;
     case ModePassArmed:
-      if (parts_.FindPassStart() == PassStart::None) {
-        ChangeMode(ModeIdle, "the pass has no record to pick the satellite up at");
-        break;
+      switch (const PassStart start = parts_.FindPassStart()) {
+        case PassStart::Found:
+          break;
+        case PassStart::None:
+          ChangeMode(ModeIdle, "the pass has no record to pick the satellite up at");
+          return std::nullopt;
+        case PassStart::NotToday:
+        case PassStart::Over:
+          ResetToIdle(start == PassStart::Over ? "the pass is over" : "the pass is not today");
+          ShowStatus(ctx_.display, PassRefusalText(s_, start));
+          return std::nullopt;
       }
       ChangeMode(ModePassWaiting, "the pick-up record is found");
       ctx_.display.show(Control::Progress, "WAITING FOR SATELLITE -- CLICK STOP TO ABORT");
@@ -106,6 +115,10 @@ std::optional<std::string> Program::ModeStep() {
 void Program::StarGotoStarted() { ChangeMode(ModeStarGoto, "slewing to the catalogue star"); }
 
 void Program::ResetToIdle(std::string_view reason) {
+  // What Auto learnt of the lead over the pass is kept for the next one.
+  if (s_.Mode == ModePassTracking) {
+    if (Status saved = parts_.SaveLead(); !saved.ok()) ctx_.display.log(saved.message());
+  }
   // Each unchecked box runs its handler while Mode still holds the old value; that is why
   // the stop request is cleared after the Stop box and Mode is set last.
   ctx_.display.show(Control::Homer, "Go To Home");

@@ -23,6 +23,11 @@ class Program {
   void Cleanup();
   void KeyCommand(char key);
   bool IsQuitKey(char key) const { return key == 'Q' || key == 'q'; }
+  // The keys that act wherever the focus is: the quit key and the lead's steps.
+  bool IsCommandKey(char key) const { return IsQuitKey(key) || LeadKeyStep(key) != 0; }
+  // Seconds a key moves the lead by: '[' and ']' a tenth, '{' and '}' a whole second; 0
+  // for any other key.
+  static double LeadKeyStep(char key);
   void ShowMountType();
 
   // The frame cycle

@@ -11,7 +11,7 @@ bool QuitKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = static_cast<QWidget*>(watched);
   if (widget->window() != &window_) return false;
   const QString text = static_cast<QKeyEvent*>(event)->text();
-  if (text.size() != 1 || !program_.IsQuitKey(text[0].toLatin1())) return false;
+  if (text.size() != 1 || !program_.IsCommandKey(text[0].toLatin1())) return false;
   program_.KeyCommand(text[0].toLatin1());
   return true;
 }

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "core/frame_pace.h"
 #include "core/status.h"
+#include "pass/pass_lead.h"
 
 namespace orv {
 
@@ -126,8 +127,31 @@ void Program::stop(int exitCode) {
   running_ = false;
 }
 
+double Program::LeadKeyStep(char key) {
+  switch (key) {
+    case '[':
+      return -0.1;
+    case ']':
+      return 0.1;
+    case '{':
+      return -1.0;
+    case '}':
+      return 1.0;
+    default:
+      return 0;
+  }
+}
+
 void Program::KeyCommand(char key) {
-  if (IsQuitKey(key)) QuitProgram();
+  if (IsQuitKey(key)) {
+    QuitProgram();
+    return;
+  }
+  const double step = LeadKeyStep(key);
+  if (step == 0) return;
+  MoveLead(s_, step);
+  ShowStatus(ctx_.display, "  " + LeadText(s_.Lead) + " (set by hand)");
+  if (Status saved = parts_.SaveLead(); !saved.ok()) ctx_.display.log(saved.message());
 }
 
 void Program::ShowMountType() {

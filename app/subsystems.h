@@ -40,6 +40,7 @@ class Subsystems {
   virtual bool PassStarted() = 0;
   virtual PassStep TrackPassStep() = 0;
   virtual void MaintainLink() = 0;
+  virtual Status SaveLead() = 0;  // keeps the lead for the next run
 };
 
 }  // namespace orv

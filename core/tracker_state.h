@@ -100,12 +100,31 @@ struct TrackerState {
   bool NoPathFile = false;
   std::string PathLine, PassTimeText;
   double PassStart = 0, ClockNow = 0;
+  // Whether record 1 gave its date, and that date (after the zone shift) as a day number
+  // from 1970-01-01: a dated pass is placed on its own day.
+  bool PassDated = false;
+  std::int32_t PassDay = 0;
+  // For a dated pass, the days from the midnight before record 1 to the clock's midnight,
+  // kept running across midnight by the last clock reading.
+  std::int32_t ClockDays = 0;
+  double ClockLastRead = 0;
   double SegRA0 = 0, SegRA1 = 0;
   double SegDec0 = 0, SegDec1 = 0;
   double RAStep = 0, DecStep = 0;
   double DecErrSum = 0, RAErrSum = 0;
   double DecScale = 0;
   double FocalScale = 0;
+  // Seconds ahead of the clock at which the target is taken from the records (1.5 flies
+  // the records as the one-second segments always have), and whether AutoGuide moves it.
+  double Lead = 1.5;
+  bool LearnLead = false;
+  // The record SegRA0/SegDec0 come from, and how far beyond it, as a fraction of a record,
+  // the target lies on the first frame of the second.
+  std::int32_t SegRecord = 0;
+  double SegPhase = 0;
+  double SegLead = 1.5;  // the lead the segment was taken with
+  // The last frame's along-track error as a time, seconds; 0 when it could not be split.
+  double AlongTrackSeconds = 0;
 
   // Set once QuitProgram has run: from then on nothing sends to the mount, and any wait
   // that QuitProgram interrupted returns at once.

@@ -1,5 +1,6 @@
 #include "pass/pass_time.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -90,6 +91,43 @@ double PlaceClock(double timeOfDay, double passStart) {
   while (placed < passStart - 0.5) placed += 1;
   while (placed >= passStart + 0.5) placed -= 1;
   return placed;
+}
+
+std::optional<std::int32_t> DayNumber(int year, int month, int day) {
+  using namespace std::chrono;
+  const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                            std::chrono::day(static_cast<unsigned>(day))};
+  if (month < 1 || day < 1 || !date.ok()) return std::nullopt;
+  return static_cast<std::int32_t>(sys_days(date).time_since_epoch().count());
+}
+
+std::optional<std::int32_t> ReadRecordDate(std::string_view line) {
+  std::size_t pos = 0;
+  const auto month = ReadDigits(line, pos, 2);
+  if (!month || !Take(line, pos, '/')) return std::nullopt;
+  const auto day = ReadDigits(line, pos, 2);
+  if (!day || !Take(line, pos, '/')) return std::nullopt;
+  const auto year = ReadDigits(line, pos, 2);
+  if (!year) return std::nullopt;
+  return DayNumber(2000 + *year, *month, *day);
+}
+
+std::string DateText(std::int32_t day) {
+  using namespace std::chrono;
+  const year_month_day date{sys_days{days{day}}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u/%02u/%02d", static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(date.year()) % 100);
+  return text;
+}
+
+double PassClock(TrackerState& state, double timeOfDay) {
+  if (!state.PassDated) return PlaceClock(timeOfDay, PassRecordTime(state, 1));
+  // Readings come every frame, so a step back of more than half a day is midnight.
+  if (timeOfDay < state.ClockLastRead - 0.5) ++state.ClockDays;
+  if (timeOfDay > state.ClockLastRead + 0.5) --state.ClockDays;
+  state.ClockLastRead = timeOfDay;
+  return state.ClockDays + timeOfDay;
 }
 
 PassTimeline::PassTimeline(const TrackerState& state, int record)

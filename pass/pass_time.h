@@ -32,6 +32,21 @@ double PassRecordTime(const TrackerState& state, int record);
 // compares with the unrolled record times (PassTimeline) across midnight.
 double PlaceClock(double timeOfDay, double passStart);
 
+// The day number from 1970-01-01 of a civil date; nothing for a date that does not exist.
+std::optional<std::int32_t> DayNumber(int year, int month, int day);
+
+// Reads the MM/DD/YY date at the start of a record line ("06/21/05"); the day number, or
+// nothing when the line does not start with such a date. Two-digit years are 2000-2099.
+std::optional<std::int32_t> ReadRecordDate(std::string_view line);
+
+// MM/DD/YY of a day number.
+std::string DateText(std::int32_t day);
+
+// The clock as the records count time: days from the midnight before record 1. A dated
+// pass is placed by its date and follows the clock on across midnight (ClockDays, set when
+// the pass is armed); an undated one by PlaceClock.
+double PassClock(TrackerState& state, double timeOfDay);
+
 // Walks the record times as one increasing sequence from record 1: a time smaller than
 // the one before it belongs to the next day.
 class PassTimeline {

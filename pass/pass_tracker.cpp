@@ -7,6 +7,7 @@
 
 #include "core/status.h"
 #include "mount/coord_text.h"
+#include "pass/pass_lead.h"
 #include "pass/pass_time.h"
 
 namespace orv {
@@ -52,7 +53,91 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 int FramesPerSecond(const TrackerState& state) { return std::max(1, state.TargetFps); }
 int FocalLengthMm(const TrackerState& state) { return std::max(1, state.FocalLength); }
 
+// The one-second segment from record `first` to the next; at the last record it holds.
+struct Segment {
+  double ra0, dec0, ra1, dec1;
+};
+
+Segment SegmentFrom(const TrackerState& s, int first) {
+  const int next = std::min<int>(first + 1, s.PassCount);
+  return {s.PassRA[first], s.PassDec[first], s.PassRA[next], s.PassDec[next]};
+}
+
+// Makes the segment the one holding the fractional record number `position`, kept within
+// the records.
+void TakeSegmentAt(TrackerState& s, double position) {
+  const double whole = std::floor(position);
+  int first = static_cast<int>(whole);
+  double phase = position - whole;
+  if (first < 1 || first >= s.PassCount) {
+    first = std::clamp<int>(first, 1, std::max<int>(s.PassCount, 1));
+    phase = 0;
+  }
+  const Segment segment = SegmentFrom(s, first);
+  s.SegRA0 = segment.ra0;
+  s.SegDec0 = segment.dec0;
+  s.SegRA1 = segment.ra1;
+  s.SegDec1 = segment.dec1;
+  s.SegRecord = first;
+  s.SegPhase = phase;
+  s.SegLead = s.Lead;
+}
+
+// The frames of the second run on from SegPhase; those that reach beyond SegRA1's record
+// move along the segment after it.
+struct FramePoint {
+  double ra0, dec0, raStep, decStep, frames;
+};
+
+FramePoint PointOfFrame(const TrackerState& s) {
+  const int fps = FramesPerSecond(s);
+  // A lead changed since the whole-second step moves the target at once.
+  double frames = (s.SegPhase + s.Lead - s.SegLead) * fps + s.FrameIndex;
+  const double shift = std::floor(frames / fps);
+  if (shift == 0 || s.SegRecord < 1) return {s.SegRA0, s.SegDec0, s.RAStep, s.DecStep, frames};
+  const double record = s.SegRecord + shift;
+  if (record < 1) return {s.PassRA[1], s.PassDec[1], 0, 0, 0};
+  const Segment next = SegmentFrom(s, static_cast<int>(std::min<double>(record, s.PassCount)));
+  frames -= shift * fps;
+  return {next.ra0, next.dec0, ShortRADifference(next.ra1 - next.ra0, false) / fps,
+          (next.dec1 - next.dec0) / fps, frames};
+}
+
+// A dated pass is flown when it is under way or starts today or within the next 12 hours
+// (a pass just after midnight); ClockDays then places the clock on the records' days.
+PassStart PlaceDatedPass(TrackerState& s, Clock& clock) {
+  const CivilDate today = clock.today();
+  const double timeOfDay = clock.timeOfDay();
+  const auto day = DayNumber(today.year, today.month, today.day);
+  if (!day) return PassStart::Found;
+  s.ClockDays = *day - s.PassDay;
+  s.ClockLastRead = timeOfDay;
+  const double now = s.ClockDays + timeOfDay;
+  if (PassTimeline(s, s.PassCount).time() < now) return PassStart::Over;
+  const double start = PassTimeline(s, s.PassIndex).time();
+  if (std::floor(start) > s.ClockDays && start - now > 0.5) return PassStart::NotToday;
+  return PassStart::Found;
+}
+
 }  // namespace
+
+std::string PassRefusalText(const TrackerState& state, PassStart outcome) {
+  const auto when = [&state](int record) {
+    const double t = PassTimeline(state, record).time();
+    const double whole = std::floor(t);
+    return DateText(state.PassDay + static_cast<std::int32_t>(whole)) + " " + LongTimeText(t - whole);
+  };
+  switch (outcome) {
+    case PassStart::NotToday:
+      return "This pass starts " + when(1) + ", not today: load today's pass, or tick Track on that day.";
+    case PassStart::Over:
+      return "This pass ended " + when(state.PassCount) + ": load a pass still to come.";
+    case PassStart::Found:
+    case PassStart::None:
+      break;
+  }
+  return {};
+}
 
 PassStart FindPassStart(Context& ctx) {
   TrackerState& s = ctx.state;
@@ -82,6 +167,13 @@ PassStart FindPassStart(Context& ctx) {
   // The wait ends at the time of the record picked up, so that the pass is flown from
   // there on the clock and not as many seconds ahead as records were passed over.
   s.PassStart = PassRecordTime(s, s.PassIndex);
+  if (s.PassIndex < count - LookAhead && s.PassDated) {
+    const PassStart when = PlaceDatedPass(s, ctx.clock);
+    if (when != PassStart::Found) {
+      s.PassIndex = static_cast<std::uint16_t>(count + 1);
+      return when;
+    }
+  }
   if (s.PassIndex < count - LookAhead) {
     s.ObjRA = FormatRA(s.ObjRAHours);
     s.ObjDec = FormatDec(s.ObjDecDeg);
@@ -90,6 +182,9 @@ PassStart FindPassStart(Context& ctx) {
     s.SegRA0 = s.SegRA1 = s.ObjRAHours;
     s.SegDec0 = s.SegDec1 = s.ObjDecDeg;
     s.RAStep = s.DecStep = 0;
+    s.SegRecord = 0;
+    s.SegPhase = 0;
+    s.SegLead = s.Lead;
     return PassStart::Found;
   }
   s.PassIndex = static_cast<std::uint16_t>(count + 1);
@@ -101,6 +196,7 @@ bool PassStarted(Context& ctx) {
   s.ClockNow = ctx.clock.timeOfDay();
   ShowStatus(ctx.display, "START PASS: " + LongTimeText(s.PassStart) +
                               "              TIME NOW: " + LongTimeText(s.ClockNow));
+  if (s.PassDated) return PassClock(s, s.ClockNow) >= PassTimeline(s, s.PassIndex).time();
   return PlaceClock(s.ClockNow, s.PassStart) >= s.PassStart;
 }
 
@@ -114,7 +210,7 @@ PassStep AdvancePassSegment(Context& ctx) {
   int i = std::max<int>(s.PassIndex, 1);
   if (i <= last) {
     PassTimeline record(s, i);
-    const double now = PlaceClock(ctx.clock.timeOfDay(), PassRecordTime(s, 1));
+    const double now = PassClock(s, ctx.clock.timeOfDay());
     while (i <= last && record.time() < now) {
       ++i;
       record.next();
@@ -122,10 +218,9 @@ PassStep AdvancePassSegment(Context& ctx) {
   }
   const PassStep step = i > last ? PassStep::LastTarget : PassStep::GoesOn;
   if (step == PassStep::GoesOn) {
-    s.SegRA0 = s.PassRA[i + 1];
-    s.SegDec0 = s.PassDec[i + 1];
-    s.SegRA1 = s.PassRA[i + 2];
-    s.SegDec1 = s.PassDec[i + 2];
+    // The first frame of a second comes at half past, half a second before record i, the
+    // first not yet past; the target is taken Lead seconds later than that.
+    TakeSegmentAt(s, i - 0.5 + s.Lead);
     s.PassIndex = static_cast<std::uint16_t>(i);
   }
   const int fps = FramesPerSecond(s);
@@ -142,11 +237,13 @@ PassStep TrackPassStep(Context& ctx) {
   double decCorrection = 0;
   double raCorrection = 0;
   if (s.AutoGuide) {
+    s.AlongTrackSeconds = SplitAlongTrack(s).seconds;
     // While the lock is lost the errors are 0 and the sums hold where they were.
     s.DecErrSum = BoundSum(s.DecErrSum + s.ErrDec, s.VSign, s.FocalScale);
     // RAErrSum is in hours; on the sky its term moves the aim by HSign x FocalScale x 0.01
     // x 15 x RAErrSum degrees, DecScale and the cosine of the declination cancelling.
     s.RAErrSum = BoundSum((s.RAErrSum + s.ErrRA / 15) * 15, s.HSign, s.FocalScale) / 15;
+    if (s.LearnLead) ShiftSumsIntoLead(s);
     decCorrection = s.VSign * s.FocalScale * 0.01 * (0.7 * s.ErrDec + s.DecErrSum);
     // The proportional term takes ErrRA in degrees as it is; only the sum is in hours.
     // DecScale is still the previous whole-second step's.
@@ -154,6 +251,7 @@ PassStep TrackPassStep(Context& ctx) {
   } else {
     s.DecErrSum = 0;
     s.RAErrSum = 0;
+    s.AlongTrackSeconds = 0;
   }
   if (!dataLeft) return PassStep::UsedUp;
   PassStep step = PassStep::GoesOn;
@@ -165,17 +263,19 @@ PassStep TrackPassStep(Context& ctx) {
     s.DecScale = 1 / c;
     step = AdvancePassSegment(ctx);
     const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
-    ShowStatus(ctx.display, "  " + std::to_string(static_cast<long>(percent)) + " % of pass");
+    ShowStatus(ctx.display,
+               "  " + std::to_string(static_cast<long>(percent)) + " % of pass, " + LeadText(s.Lead));
     // With the records used up this frame's goto is the pass's last: it holds the target
     // the mount was last sent rather than going back to the start of the last segment.
     if (step == PassStep::LastTarget) return step;
   }
 
-  const double decTarget = s.FrameIndex * s.DecStep + s.SegDec0 + decCorrection + s.NudgeDec / 60.0;
+  const FramePoint point = PointOfFrame(s);
+  const double decTarget = point.frames * point.decStep + point.dec0 + decCorrection + s.NudgeDec / 60.0;
   s.ObjDecDeg = decTarget;
   s.ObjDec = FormatDec(decTarget);
   const double raTarget =
-      WrapHours(s.FrameIndex * s.RAStep + s.SegRA0 + raCorrection + s.NudgeRA / 15.0 / 60.0);
+      WrapHours(point.frames * point.raStep + point.ra0 + raCorrection + s.NudgeRA / 15.0 / 60.0);
   s.ObjRAHours = raTarget;
   s.ObjRA = FormatRA(raTarget);
   return step;

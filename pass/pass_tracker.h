@@ -4,12 +4,20 @@
 // target of every frame (tracking). Record times and the clock are compared as one
 // increasing sequence from the pass start, so a pass is followed through midnight.
 
+#include <string>
+
 #include "core/context.h"
 
 namespace orv {
 
-// Whether the pass has a record at which to pick the satellite up.
-enum class PassStart { Found, None };
+// Whether the pass has a record at which to pick the satellite up, and, for a pass whose
+// records give their date, whether it is to be flown now.
+enum class PassStart {
+  Found,
+  None,
+  NotToday,  // a dated pass that starts on a later day, more than 12 hours ahead
+  Over,      // a dated pass whose last record is past
+};
 
 // What one frame of a followed pass leaves for the mode machine.
 enum class PassStep {
@@ -21,8 +29,12 @@ enum class PassStep {
 // Settles on the record at which to pick the satellite up and makes its position the
 // target (ObjRA/ObjDec), with the segment held there until the first whole-second step;
 // the wait ends at that record's time (PassStart). A path too short for the search has
-// no start (None): PassIndex goes past the end.
+// no start (None): PassIndex goes past the end, as it does for a dated pass that is not
+// for now (NotToday, Over), which is left untouched otherwise.
 PassStart FindPassStart(Context& ctx);
+
+// What the status line says of a pass that is not flown: when it starts or ended.
+std::string PassRefusalText(const TrackerState& state, PassStart outcome);
 
 // Shows the pass start beside the clock; true once the clock has reached the start.
 bool PassStarted(Context& ctx);

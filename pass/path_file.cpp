@@ -51,7 +51,16 @@ Status ParsePathRecord(TrackerState& state) {
   const auto recordTime = ReadTimeOfDay(state.PassTimeText);
   if (!recordTime) return Status::Error("'" + state.PassTimeText + "' is not a valid time");
   constexpr std::int64_t MillisecondsPerHour = 3'600'000;
-  state.PassTimeText = TimeText(*recordTime + state.TimeZone * MillisecondsPerHour);
+  const std::int64_t shifted = *recordTime + state.TimeZone * MillisecondsPerHour;
+  state.PassTimeText = TimeText(shifted);
+  // The first nine characters are the prediction tool's own; where they give the date of
+  // the first record, the pass is placed on that day, moved by the zone shift as its time is.
+  if (record == 1) {
+    const auto date = ReadRecordDate(state.PathLine);
+    const int dayShift = shifted < 0 ? -1 : static_cast<int>(shifted / MillisecondsPerDay);
+    state.PassDated = date.has_value();
+    state.PassDay = date ? *date + dayShift : 0;
+  }
 
   std::string azimuth, altitude, ra, dec;
   NextField(state.PathLine, FieldSeparator, azimuth, position);

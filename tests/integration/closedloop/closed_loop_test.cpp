@@ -135,7 +135,7 @@ TEST_P(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
   EXPECT_TRUE(program->running());
   EXPECT_FALSE(window.isChecked(Control::tracker));
   EXPECT_EQ(window.caption(Control::Progress), "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
-  EXPECT_TRUE(window.caption(Control::TrackStatus).ends_with(" % of pass"));
+  EXPECT_NE(window.caption(Control::TrackStatus).find(" % of pass, lead "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ClosedLoop, ::testing::Values('P', 'A'),

@@ -94,6 +94,12 @@ class RecordingParts : public Subsystems {
     return passStep;
   }
   void MaintainLink() override {}
+  // Counted apart from `calls`, whose order the start-up and cycle tests check.
+  Status SaveLead() override {
+    ++leadSaves;
+    return Status::Ok();
+  }
+  int leadSaves = 0;
 
   bool called(const std::string& name) const {
     for (const auto& c : calls)

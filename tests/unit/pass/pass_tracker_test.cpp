@@ -154,6 +154,8 @@ TEST_F(PassTrackerTest, LoadedPassIsFollowedOnTheComputersClock) {
   }
   WritePathFile(contents);
   state.TimeZone = -7;
+  // The records are dated 06/21/05 in the prediction's zone: the evening before, here.
+  clock.setDate({2005, 6, 20});
   ASSERT_TRUE(LoadPathFile(ctx).ok());
   Arm();
   ASSERT_EQ(start, PassStart::Found);
@@ -215,7 +217,7 @@ TEST_F(PassTrackerTest, WholeSecondStepTakesTheSegmentBeyondTheFirstRecordNotYet
   EXPECT_DOUBLE_EQ(state.SegRA1, state.PassRA[14]);
   EXPECT_DOUBLE_EQ(state.SegDec0, state.PassDec[13]);
   EXPECT_DOUBLE_EQ(state.SegDec1, state.PassDec[14]);
-  EXPECT_EQ(display.caption(Control::TrackStatus), "  4 % of pass");
+  EXPECT_EQ(display.caption(Control::TrackStatus), "  4 % of pass, lead 1.50 s");
 }
 
 // Whole-second steps as the frame cycle may run them: one a second, several within one
@@ -296,7 +298,7 @@ TEST_F(PassTrackerTest, ProgressRoundsHalvesToEven) {
   // Record 5 (20:15:34) is the first not yet past: 100 x 5 / 200 = 2.5.
   ASSERT_EQ(SecondStep(3.5), PassStep::GoesOn);
   ASSERT_EQ(state.PassIndex, 5);
-  EXPECT_EQ(display.caption(Control::TrackStatus), "  2 % of pass");
+  EXPECT_EQ(display.caption(Control::TrackStatus), "  2 % of pass, lead 1.50 s");
 }
 
 TEST_F(PassTrackerTest, RATargetWrapsThroughZeroHours) {
