@@ -197,6 +197,20 @@ TEST_F(WindowFixture, QuitKeyWorksInEveryEditBox) {
   }
 }
 
+// Nothing typed into the edit boxes uses the lead's keys, so they act wherever the focus is.
+TEST_F(WindowFixture, LeadKeysWorkInEveryEditBox) {
+  for (const char* name : {"PickStar", "Threshold", "Memo1"}) {
+    state.Lead = 1.5;
+    QWidget* edit = find(name);
+    edit->setFocus();
+    const QString before = CaptionOf(edit);
+    QTest::keyClicks(edit, "]]}[");
+    EXPECT_DOUBLE_EQ(state.Lead, 2.6) << name;
+    EXPECT_EQ(CaptionOf(edit), before) << name;
+    EXPECT_TRUE(program.running()) << name;
+  }
+}
+
 TEST_F(WindowFixture, OtherKeysReachTheStarNumberBox) {
   QWidget* edit = find("PickStar");
   edit->setFocus();

@@ -316,5 +316,54 @@ TEST(Stop, DuringHomingThatArrivesShowsHomeAndDoesNotQuit) {
   EXPECT_TRUE(f.program.running());
 }
 
+// A dated pass that is not for now: Track is unticked and the status line says when it is.
+class PassNotForNow : public ::testing::TestWithParam<PassStart> {};
+
+TEST_P(PassNotForNow, EndsTheArmingAndSaysWhy) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.NoPathFile = false;
+  f.click(Control::tracker);
+  ASSERT_EQ(f.state.Mode, ModePassArmed);
+  f.parts.passStart = GetParam();
+  f.program.FrameTick();
+  EXPECT_EQ(f.state.Mode, ModeIdle);
+  EXPECT_FALSE(f.controls.isChecked(Control::tracker));
+  EXPECT_EQ(f.display.caption(Control::Progress), kIdleText);
+  EXPECT_EQ(f.display.caption(Control::TrackStatus), PassRefusalText(f.state, GetParam()));
+  EXPECT_FALSE(f.display.caption(Control::TrackStatus).empty());
+  EXPECT_FALSE(f.parts.called("SendGoto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, PassNotForNow, ::testing::Values(PassStart::NotToday, PassStart::Over));
+
+// The lead Auto learnt over a pass is kept however the pass ends; nothing else saves it.
+struct PassEndCase {
+  ModeValue from;
+  PassStep step;
+  bool stop;
+  int saves;
+};
+
+class LeadKeptAtTheEnd : public ::testing::TestWithParam<PassEndCase> {};
+
+TEST_P(LeadKeptAtTheEnd, SavedWhenAPassThatWasTrackedEnds) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.Mode = GetParam().from;
+  f.parts.passStep = GetParam().step;
+  f.state.StopRequested = GetParam().stop;
+  f.program.FrameTick();
+  EXPECT_EQ(f.state.Mode, ModeIdle);
+  EXPECT_EQ(f.parts.leadSaves, GetParam().saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LeadKeptAtTheEnd,
+                         ::testing::Values(PassEndCase{ModePassTracking, PassStep::LastTarget, false, 1},
+                                           PassEndCase{ModePassTracking, PassStep::UsedUp, false, 1},
+                                           PassEndCase{ModePassTracking, PassStep::GoesOn, true, 1},
+                                           PassEndCase{ModePassWaiting, PassStep::GoesOn, true, 0},
+                                           PassEndCase{ModeHoming, PassStep::GoesOn, true, 0}));
+
 }  // namespace
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pass/pass_lead.h"
 #include "program_fixture.h"
 
 namespace orv {
@@ -111,6 +112,47 @@ TEST(Cleanup, ReleasesTheTablesAndSendsNothing) {
   f.program.Cleanup();
   EXPECT_EQ(f.parts.calls, (Calls{"ReleasePassTables"}));
   EXPECT_FALSE(f.program.running());
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+struct LeadKeyCase {
+  char key;
+  double lead;  // from 1.5 s
+};
+
+class LeadKeys : public ::testing::TestWithParam<LeadKeyCase> {};
+
+TEST_P(LeadKeys, MoveTheLeadByTheirStepAndKeepIt) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.Mode = ModePassTracking;
+  f.state.Lead = 1.5;
+  EXPECT_TRUE(f.program.IsCommandKey(GetParam().key));
+  f.program.KeyCommand(GetParam().key);
+  EXPECT_DOUBLE_EQ(f.state.Lead, GetParam().lead);
+  EXPECT_EQ(f.parts.leadSaves, 1);
+  EXPECT_EQ(f.display.caption(Control::TrackStatus), "  " + LeadText(GetParam().lead) + " (set by hand)");
+  EXPECT_TRUE(f.program.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeadKeys,
+                         ::testing::Values(LeadKeyCase{'[', 1.4}, LeadKeyCase{']', 1.6},
+                                           LeadKeyCase{'{', 0.5}, LeadKeyCase{'}', 2.5}));
+
+TEST(LeadKeys, OtherKeysLeaveTheLeadAlone) {
+  ProgramFixture f;
+  f.startUp();
+  for (const char key : {'x', '-', '+', '.', '1', '(', ')'}) {
+    EXPECT_FALSE(f.program.IsCommandKey(key)) << key;
+    f.program.KeyCommand(key);
+  }
+  EXPECT_DOUBLE_EQ(f.state.Lead, 1.5);
+  EXPECT_EQ(f.parts.leadSaves, 0);
 }
 
 }  // namespace
