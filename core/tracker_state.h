@@ -134,6 +134,8 @@ struct TrackerState {
   // status line already says the link is lost.
   int LinkGeneration = 0;
   bool LinkLostShown = false;
+  // Whether the log already says that gotos replace one another in the send buffer.
+  bool LineFullShown = false;
 };
 
 }  // namespace orv

@@ -117,6 +117,20 @@ bool SendCommand(Context& ctx, std::string_view text) {
   return true;
 }
 
+bool SendLatestCommand(Context& ctx, std::string_view kind, std::string_view text) {
+  if (ctx.state.Quitting) return false;
+  if (ctx.mount.SendRoom() < static_cast<int>(text.size())) return false;
+  ctx.mount.WriteLatest(kind, text);
+  if (!ctx.state.LineFullShown && ctx.mount.replacedCount() > 0) {
+    ctx.state.LineFullShown = true;
+    ctx.display.log("The mount line cannot carry a goto every frame at " +
+                    std::to_string(ctx.state.TargetFps) +
+                    " frames a second: each goto now replaces the one still waiting to be sent, so the mount "
+                    "gets the latest target, less often. Lower the frame rate to send every one.");
+  }
+  return true;
+}
+
 bool ReadReply(Context& ctx, std::string& reply, char expected) {
   if (IsReplyDigit(expected)) return ReadDigit(ctx, reply);
   return ReadUntil(ctx, reply, expected);

@@ -18,6 +18,11 @@ Status OpenMountPort(Context& ctx);
 // whether it was queued. Refuses everything once the program is quitting.
 bool SendCommand(Context& ctx, std::string_view text);
 
+// As SendCommand, for a text of which only the newest matters: it takes the place of one
+// of the same `kind` still waiting in the send buffer. Says once in the log when the line
+// has fallen behind, i.e. when the frame rate asks for more than the line carries.
+bool SendLatestCommand(Context& ctx, std::string_view kind, std::string_view text);
+
 // Waits for one answer. `expected` '0', '1' or '2': the first of those digits (other bytes
 // are consumed and dropped), within 2 s. Any other `expected`: everything received up to a
 // burst that ends with `expected`, within 5 s. On time-out `reply` is empty and the result

@@ -160,8 +160,13 @@ void ReadPositionReplies(Context& ctx) {
 
 void SendGoto(Context& ctx) {
   TrackerState& s = ctx.state;
-  // The answers are left for ReadPositionReplies.
-  SendCommand(ctx, lx200::SetTarget(s.ObjRA, s.ObjDec) + lx200::SlewToTarget() + s.PendingFocus);
+  // The answers are left for ReadPositionReplies. A goto still waiting for the line is
+  // out of date once the next is made, so the next takes its place; the focuser's step
+  // goes with the goto that is sent and never replaces anything.
+  if (SendLatestCommand(ctx, "goto", lx200::SetTarget(s.ObjRA, s.ObjDec) + lx200::SlewToTarget()) &&
+      !s.PendingFocus.empty()) {
+    SendCommand(ctx, s.PendingFocus);
+  }
   s.PendingFocus.clear();
 }
 

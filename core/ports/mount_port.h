@@ -2,6 +2,7 @@
 // The serial component's operations, as the command channel uses them. Implemented on a
 // serial device, a TCP link and an in-memory fake.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,15 @@ class MountPort {
   virtual char ReadOneChar() = 0;  // only when WaitingCount() > 0
   virtual void WriteOneChar(char c) = 0;
   virtual void WriteText(std::string_view text) = 0;
+  // Queues `text` as the latest of its `kind`: one of that kind queued earlier and not yet
+  // begun on the line gives up its place to it, so the mount only ever waits for the newest
+  // (a goto target). A port with no queue of its own writes it as it is.
+  virtual void WriteLatest(std::string_view kind, std::string_view text) {
+    static_cast<void>(kind);
+    WriteText(text);
+  }
+  // How many queued texts a newer one of their kind has replaced since the port opened.
+  virtual std::int64_t replacedCount() const { return 0; }
 
   // Link supervision, beyond the serial component's operations: whether the link is up
   // now, and a count that grows each time it is opened (again), so that the program can

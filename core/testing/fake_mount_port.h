@@ -30,6 +30,11 @@ class FakeMountPort : public MountPort {
   }
   void WriteOneChar(char c) override { written(std::string(1, c)); }
   void WriteText(std::string_view text) override { written(std::string(text)); }
+  void WriteLatest(std::string_view kind, std::string_view text) override {
+    latestKinds += std::string(kind) + ";";
+    written(std::string(text));
+  }
+  std::int64_t replacedCount() const override { return replaced; }
 
   void feed(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
   // Whenever `command` has been written, `reply` arrives.
@@ -40,6 +45,8 @@ class FakeMountPort : public MountPort {
   bool open = true;
   int sendRoom = 2048;
   int discards = 0;
+  std::int64_t replaced = 0;  // what replacedCount() answers
+  std::string latestKinds;    // the kind of each WriteLatest, each followed by ';'
   std::string sent;
   std::deque<char> input;
   std::map<std::string, std::string> replies;

@@ -68,10 +68,11 @@ Status BufferedMountPort::OpenPort(const PortSettings& settings) {
     stop_ = false;
     ++generation_;
     error_.clear();
-    send_.clear();
+    clearSend();
     receive_.clear();
     kernelQueued_ = 0;
     dropped_ = 0;
+    replaced_ = 0;
   }
   lastReopenError_.clear();
   if (wireLog_) wireLog_->note("opened " + name_);
@@ -130,6 +131,68 @@ void BufferedMountPort::WriteText(std::string_view text) {
   if (!refusal) wake();
 }
 
+void BufferedMountPort::WriteLatest(std::string_view kind, std::string_view text) {
+  if (text.empty()) return;
+  std::string replaced;
+  const char* refusal = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    auto earlier = std::find_if(latest_.begin(), latest_.end(),
+                                [&](const LatestText& t) { return t.kind == kind && t.start >= inFlight_; });
+    const std::size_t freed = earlier != latest_.end() ? earlier->size : 0;
+    if (!usable()) {
+      refusal = "link down";
+    } else if (static_cast<int>(text.size()) >
+               kSendBufferSize - static_cast<int>(send_.size() - freed) - kernelQueued_) {
+      refusal = "send buffer full";
+    } else if (earlier != latest_.end()) {
+      // The newer text takes the older one's place in the queue, so it reaches the mount as
+      // soon as the older would have.
+      const auto at = send_.begin() + static_cast<std::ptrdiff_t>(earlier->start);
+      replaced.assign(at, at + static_cast<std::ptrdiff_t>(earlier->size));
+      send_.erase(at, at + static_cast<std::ptrdiff_t>(earlier->size));
+      send_.insert(send_.begin() + static_cast<std::ptrdiff_t>(earlier->start), text.begin(), text.end());
+      for (LatestText& t : latest_) {
+        if (t.start > earlier->start) t.start = t.start + text.size() - earlier->size;
+      }
+      earlier->size = text.size();
+      ++replaced_;
+    } else {
+      std::erase_if(latest_, [&](const LatestText& t) { return t.kind == kind; });
+      latest_.push_back({std::string(kind), send_.size(), text.size()});
+      send_.insert(send_.end(), text.begin(), text.end());
+    }
+  }
+  if (wireLog_) {
+    if (refusal) {
+      wireLog_->note(std::string("not sent (") + refusal + "): " + PrintableBytes(text));
+    } else {
+      if (!replaced.empty()) wireLog_->note("replaced before it was sent: " + PrintableBytes(replaced));
+      wireLog_->sent(text);
+    }
+  }
+  if (!refusal) wake();
+}
+
+std::int64_t BufferedMountPort::replacedCount() const {
+  std::lock_guard lock(mutex_);
+  return replaced_;
+}
+
+void BufferedMountPort::clearSend() {
+  send_.clear();
+  latest_.clear();
+  inFlight_ = 0;
+}
+
+void BufferedMountPort::dropSent(std::size_t count) {
+  send_.erase(send_.begin(), send_.begin() + static_cast<std::ptrdiff_t>(count));
+  // A text of which any byte has gone is no longer waiting; the rest move up.
+  std::erase_if(latest_, [count](const LatestText& t) { return t.start < count; });
+  for (LatestText& t : latest_) t.start -= count;
+  inFlight_ = 0;
+}
+
 bool BufferedMountPort::linkUp() const {
   std::lock_guard lock(mutex_);
   return usable();
@@ -172,7 +235,7 @@ void BufferedMountPort::stopThread() {
   std::lock_guard lock(mutex_);
   open_ = false;
   up_ = false;
-  send_.clear();
+  clearSend();
   receive_.clear();
   kernelQueued_ = 0;
 }
@@ -305,17 +368,20 @@ bool BufferedMountPort::writeAllowed(LinePacer& pacer, std::string& reason) {
     std::lock_guard lock(mutex_);
     const std::size_t count = std::min(pacer.allowance(now), send_.size());
     chunk.assign(send_.begin(), send_.begin() + static_cast<std::ptrdiff_t>(count));
+    inFlight_ = count;
   }
   if (chunk.empty()) return true;
   const ssize_t n = transport_->writeSome(fd_, chunk.data(), chunk.size());
+  const int saved = errno;
+  std::lock_guard lock(mutex_);
   if (n < 0) {
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
-    reason = std::strerror(errno);
+    inFlight_ = 0;
+    if (saved == EAGAIN || saved == EWOULDBLOCK || saved == EINTR) return true;
+    reason = std::strerror(saved);
     return false;
   }
   pacer.sent(static_cast<std::size_t>(n), now);
-  std::lock_guard lock(mutex_);
-  send_.erase(send_.begin(), send_.begin() + n);
+  dropSent(static_cast<std::size_t>(n));
   return true;
 }
 
@@ -326,7 +392,7 @@ void BufferedMountPort::loseLink(const std::string& reason) {
   {
     std::lock_guard lock(mutex_);
     up_ = false;
-    send_.clear();
+    clearSend();
     receive_.clear();
     kernelQueued_ = 0;
     error_ = "link to " + name_ + " lost: " + reason + "; reconnect the mount (retrying every second)";
@@ -355,7 +421,7 @@ void BufferedMountPort::tryReopen() {
     ++generation_;
     generation = generation_;
     error_.clear();
-    send_.clear();
+    clearSend();
     receive_.clear();
   }
   lastReopenError_.clear();

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/ports/mount_port.h"
 #include "mount/port/byte_transport.h"
@@ -50,6 +51,8 @@ class BufferedMountPort : public MountPort {
   char ReadOneChar() override;
   void WriteOneChar(char c) override;
   void WriteText(std::string_view text) override;
+  void WriteLatest(std::string_view kind, std::string_view text) override;
+  std::int64_t replacedCount() const override;
   bool linkUp() const override;
   int linkGeneration() const override;
   std::string linkError() const override;
@@ -71,6 +74,10 @@ class BufferedMountPort : public MountPort {
   void wake();
   void stopThread();
   bool usable() const { return open_ && up_; }  // with mutex_ held
+  // Empties the send buffer, with mutex_ held.
+  void clearSend();
+  // Takes `count` sent bytes off the front of the send buffer, with mutex_ held.
+  void dropSent(std::size_t count);
 
   std::unique_ptr<ByteTransport> transport_;
   std::string wireLogPath_;
@@ -89,6 +96,17 @@ class BufferedMountPort : public MountPort {
   std::string error_;
   std::string name_;
   std::deque<char> send_;
+  // The texts queued by WriteLatest that have not begun on the line: where each lies in
+  // send_, from its front. The I/O thread's write has the first inFlight_ bytes of send_
+  // in hand; a text among them is no longer replaced.
+  struct LatestText {
+    std::string kind;
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+  std::vector<LatestText> latest_;
+  std::size_t inFlight_ = 0;
+  std::int64_t replaced_ = 0;
   std::deque<char> receive_;
   int kernelQueued_ = 0;
   SteadyClock::time_point lineFreeAt_{};

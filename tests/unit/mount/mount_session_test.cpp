@@ -263,6 +263,28 @@ TEST_F(MountSession, GotoGoesOutByteForByte) {
   }
 }
 
+// The goto is sent as the latest of its kind, so a newer one replaces it while it waits;
+// the focuser's step is a text of its own that nothing replaces. Once gotos have replaced
+// one another the log says so, once.
+TEST_F(MountSession, GotosReplaceOneAnotherAndTheLogSaysSoOnce) {
+  state.TargetFps = 30;
+  state.ObjRA = "12:34:56";
+  state.ObjDec =
+      "+45\xDF"
+      "30:15";
+  state.PendingFocus = ":F+#";
+  SendGoto(ctx);
+  EXPECT_EQ(mount.latestKinds, "goto;");
+  EXPECT_TRUE(display.logLines.empty());
+  for (int frame = 0; frame < 3; ++frame) {
+    ++mount.replaced;
+    SendGoto(ctx);
+  }
+  EXPECT_EQ(mount.latestKinds, "goto;goto;goto;goto;");
+  ASSERT_EQ(display.logLines.size(), 1u);
+  EXPECT_NE(display.logLines[0].find("30 frames a second"), std::string::npos) << display.logLines[0];
+}
+
 TEST_F(MountSession, DroppedGotoStillEmptiesTheFocusQueue) {
   mount.sendRoom = 10;
   state.ObjRA = "12:34:56";
