@@ -46,6 +46,11 @@ Status Assembly::assemble(Options givenOptions, AssemblyHooks hooks) {
     options.paramFile = simulation->paramFile();
     options.pathFile = simulation->pathFile();
   }
+  if (!options.telemetry.empty()) {
+    Status opened = Status::Ok();
+    telemetry = PassTelemetry::Open(options.telemetry, opened);
+    if (!telemetry) return opened;
+  }
   FillDefaults(hooks, options.camera, clock);
   mount = hooks.openMount(options, simulation.get());
   ctx = std::make_unique<Context>(Context{state, clock, window, events, *mount, camera, options});
@@ -53,7 +58,8 @@ Status Assembly::assemble(Options givenOptions, AssemblyHooks hooks) {
       *ctx, camera,
       [this, openCamera = std::move(hooks.openCamera)](int width, int height, std::string& error) {
         return openCamera(width, height, error, simulation.get());
-      });
+      },
+      telemetry.get());
   program = std::make_unique<Program>(*ctx, window, *parts);
   window.bind(ProgramControls(*program, *ctx, camera, &window));
   return Status::Ok();

@@ -40,7 +40,7 @@ class Assembly {
 
   // Everything else, from the options: the simulation when they ask for one, the mount
   // line, the camera slot, the subsystems, the program and its control table. Fails only
-  // when the simulation cannot start.
+  // when the simulation cannot start or the telemetry file cannot be written.
   Status assemble(Options givenOptions, AssemblyHooks hooks = {});
 
   Clock& clock;
@@ -50,6 +50,7 @@ class Assembly {
   Options options;
   std::unique_ptr<sim::Simulation> simulation;
   std::unique_ptr<MountPort> mount;
+  std::unique_ptr<PassTelemetry> telemetry;
   CameraSlot camera;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<LinkedParts> parts;

@@ -12,10 +12,9 @@ struct ValueOption {
 };
 
 const ValueOption kValueOptions[] = {
-    {"--port", &Options::port},
-    {"--camera", &Options::camera},
-    {"--path-file", &Options::pathFile},
-    {"--wire-log", &Options::wireLog},
+    {"--port", &Options::port},           {"--camera", &Options::camera},
+    {"--path-file", &Options::pathFile},  {"--wire-log", &Options::wireLog},
+    {"--telemetry", &Options::telemetry},
 };
 
 }  // namespace
@@ -77,6 +76,8 @@ std::string UsageText() {
          "                                 e.g. \"videotestsrc pattern=ball\"\n"
          "  --path-file FILE               the satellite path file (default: satpath.txt)\n"
          "  --wire-log FILE                write every byte to and from the mount to FILE\n"
+         "  --telemetry FILE               write a CSV line for every frame of a tracked pass to FILE\n"
+         "                                 (scripts/plot-telemetry draws it)\n"
          "  --data-folder[=DIR]            work in DIR, created if missing (default: the user's data\n"
          "                                 folder, $XDG_DATA_HOME/orvane10f or ~/.local/share/orvane10f)\n"
          "  --simulate                     run against the built-in mount and camera simulators\n"
@@ -85,7 +86,7 @@ std::string UsageText() {
          "  --help                         print this text and exit\n"
          "\n"
          "Reads and writes Param10f.txt in the working directory (or the data folder).\n"
-         "Press q in the window to quit.\n";
+         "Press q in the window to quit; [ and ] move the lead by 0.1 s, { and } by 1 s.\n";
 }
 
 }  // namespace orv

@@ -92,9 +92,12 @@ void Program::FrameTick() {
 
   if (!s_.Ready) return;
 
+  // A frame is recorded when the tracking step has run in it.
+  const bool tracked = s_.Mode == ModePassTracking;
   const std::optional<std::string> passOver = ModeStep();
 
   if (s_.Mode == ModeHoming || s_.Mode == ModePassWaiting || s_.Mode == ModePassTracking) parts_.SendGoto();
+  if (tracked) parts_.RecordFrame();
 
   ctx_.display.show(Control::Label3, RADisplayText(s_.ObjRA));
   ctx_.display.show(Control::Label4, DecDisplayText(s_.ObjDec));

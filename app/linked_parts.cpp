@@ -13,8 +13,8 @@
 
 namespace orv {
 
-LinkedParts::LinkedParts(Context& ctx, CameraSlot& camera, CameraOpener openCamera)
-    : ctx_(ctx), camera_(camera), openCamera_(std::move(openCamera)) {}
+LinkedParts::LinkedParts(Context& ctx, CameraSlot& camera, CameraOpener openCamera, PassTelemetry* telemetry)
+    : ctx_(ctx), camera_(camera), openCamera_(std::move(openCamera)), telemetry_(telemetry) {}
 
 void LinkedParts::AllocatePassTables() { orv::AllocatePassTables(ctx_.state); }
 void LinkedParts::ReleasePassTables() { orv::ReleasePassTables(ctx_.state); }
@@ -62,5 +62,9 @@ bool LinkedParts::PassStarted() { return orv::PassStarted(ctx_); }
 PassStep LinkedParts::TrackPassStep() { return orv::TrackPassStep(ctx_); }
 void LinkedParts::MaintainLink() { orv::MaintainLink(ctx_); }
 Status LinkedParts::SaveLead() { return SaveLeadSettings(ctx_); }
+
+void LinkedParts::RecordFrame() {
+  if (telemetry_) telemetry_->record(ctx_);
+}
 
 }  // namespace orv

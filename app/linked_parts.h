@@ -7,6 +7,7 @@
 #include "app/camera_slot.h"
 #include "app/subsystems.h"
 #include "core/context.h"
+#include "pass/pass_telemetry.h"
 
 namespace orv {
 
@@ -16,7 +17,8 @@ class LinkedParts : public Subsystems {
   // source that is not connected, with the reason in `error`.
   using CameraOpener = std::function<std::unique_ptr<FrameSource>(int width, int height, std::string& error)>;
 
-  LinkedParts(Context& ctx, CameraSlot& camera, CameraOpener openCamera);
+  // `telemetry` may be null: no record of the frames.
+  LinkedParts(Context& ctx, CameraSlot& camera, CameraOpener openCamera, PassTelemetry* telemetry = nullptr);
 
   void AllocatePassTables() override;
   void ReleasePassTables() override;
@@ -44,11 +46,13 @@ class LinkedParts : public Subsystems {
   PassStep TrackPassStep() override;
   void MaintainLink() override;
   Status SaveLead() override;
+  void RecordFrame() override;
 
  private:
   Context& ctx_;
   CameraSlot& camera_;
   CameraOpener openCamera_;
+  PassTelemetry* telemetry_;
 };
 
 }  // namespace orv

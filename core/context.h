@@ -16,9 +16,10 @@ namespace orv {
 struct Options {
   std::string paramFile = "Param10f.txt";
   std::string pathFile = "satpath.txt";
-  std::string port;     // empty: chosen from ComPort
-  std::string camera;   // empty: the first V4L2 camera
-  std::string wireLog;  // empty: no wire log
+  std::string port;       // empty: chosen from ComPort
+  std::string camera;     // empty: the first V4L2 camera
+  std::string wireLog;    // empty: no wire log
+  std::string telemetry;  // empty: no record of the passes' frames
   bool simulate = false;
   char simulatedMount = 'P';  // with simulate: 'P' polar or 'A' alt-azimuth
 };

@@ -125,6 +125,8 @@ struct TrackerState {
   double SegLead = 1.5;  // the lead the segment was taken with
   // The last frame's along-track error as a time, seconds; 0 when it could not be split.
   double AlongTrackSeconds = 0;
+  // The last frame's video correction of the target: hours of RA, degrees of Dec.
+  double RACorrection = 0, DecCorrection = 0;
 
   // Set once QuitProgram has run: from then on nothing sends to the mount, and any wait
   // that QuitProgram interrupted returns at once.

@@ -253,6 +253,8 @@ PassStep TrackPassStep(Context& ctx) {
     s.RAErrSum = 0;
     s.AlongTrackSeconds = 0;
   }
+  s.RACorrection = raCorrection;
+  s.DecCorrection = decCorrection;
   if (!dataLeft) return PassStep::UsedUp;
   PassStep step = PassStep::GoesOn;
 

@@ -7,8 +7,13 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/assembly.h"
 #include "core/testing/fake_clock.h"
@@ -37,12 +42,14 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
       std::filesystem::temp_directory_path() / ("orvane-closedloop-" + std::to_string(::getpid()));
   sim::Simulation* simulation = nullptr;
   Program* program = nullptr;
+  bool withTelemetry = false;
 
   void SetUp() override {
     std::filesystem::create_directories(folder);
     Options options;
     options.simulate = true;
     options.simulatedMount = GetParam();
+    if (withTelemetry) options.telemetry = (folder / "telemetry.csv").string();
     AssemblyHooks hooks;
     sim::SimulationSettings& settings = hooks.simulation;
     settings.workDir = folder.string();
@@ -137,6 +144,56 @@ TEST_P(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
   EXPECT_EQ(window.caption(Control::Progress), "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
   EXPECT_NE(window.caption(Control::TrackStatus).find(" % of pass, lead "), std::string::npos);
 }
+
+struct ClosedLoopTelemetry : ClosedLoop {
+  ClosedLoopTelemetry() { withTelemetry = true; }
+};
+
+std::vector<std::string> Lines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_P(ClosedLoopTelemetry, RecordsEveryTrackedFrameAndThePlotDrawsIt) {
+  program->FormCreate();
+  program->loadfile();
+  window.setChecked(Control::tracker, true);
+  ASSERT_TRUE(runUntil(120, [&] { return state.Mode == ModePassTracking; }));
+  const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
+  window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
+  window.setChecked(Control::Auto, true);
+  int tracked = 0;
+  for (int i = 0; i < 8 * 15 && state.Mode == ModePassTracking; ++i) {
+    ++tracked;
+    program->AppIdle();
+  }
+  // The frame that acts on Stop is still tracked.
+  window.setChecked(Control::Stopper, true);
+  ++tracked;
+  program->AppIdle();
+  ASSERT_EQ(state.Mode, ModeIdle);
+
+  const auto csv = folder / "telemetry.csv";
+  const std::vector<std::string> lines = Lines(csv);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(tracked) + 1);
+  EXPECT_EQ(lines[0] + "\n", PassTelemetry::Header());
+  const auto columns = std::count(lines[0].begin(), lines[0].end(), ',');
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    ASSERT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), columns) << lines[k];
+
+  const auto png = folder / "telemetry.png";
+  const std::string command = "MPLBACKEND=Agg '" ORVANE_SOURCE_DIR "/scripts/plot-telemetry' '" +
+                              csv.string() + "' '" + png.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream picture(png, std::ios::binary);
+  char magic[8] = {};
+  picture.read(magic, sizeof magic);
+  EXPECT_EQ(std::string(magic, sizeof magic), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Polar, ClosedLoopTelemetry, ::testing::Values('P'));
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ClosedLoop, ::testing::Values('P', 'A'),
                          [](const auto& info) { return info.param == 'P' ? "Polar" : "AltAz"; });

@@ -8,12 +8,13 @@ namespace {
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
   const CommandLine line =
       ParseCommandLine({"--port", "tcp://10.0.0.5:4030", "--camera=videotestsrc pattern=ball", "--path-file",
-                        "/tmp/pass.txt", "--wire-log=wire.txt", "--simulate"});
+                        "/tmp/pass.txt", "--wire-log=wire.txt", "--simulate", "--telemetry", "pass.csv"});
   ASSERT_EQ(line.error, "");
   EXPECT_EQ(line.options.port, "tcp://10.0.0.5:4030");
   EXPECT_EQ(line.options.camera, "videotestsrc pattern=ball");
   EXPECT_EQ(line.options.pathFile, "/tmp/pass.txt");
   EXPECT_EQ(line.options.wireLog, "wire.txt");
+  EXPECT_EQ(line.options.telemetry, "pass.csv");
   EXPECT_TRUE(line.options.simulate);
   EXPECT_EQ(line.options.paramFile, "Param10f.txt");
 }

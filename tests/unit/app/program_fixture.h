@@ -100,6 +100,8 @@ class RecordingParts : public Subsystems {
     return Status::Ok();
   }
   int leadSaves = 0;
+  void RecordFrame() override { ++framesRecorded; }
+  int framesRecorded = 0;
 
   bool called(const std::string& name) const {
     for (const auto& c : calls)
