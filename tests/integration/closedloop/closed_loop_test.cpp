@@ -58,6 +58,8 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
     sim::SimulationSettings settings;
     settings.workDir = folder.string();
     settings.alignment = GetParam();
+    // The program's home and sync texts are taken only by the forgiving dialect.
+    settings.dialect = sim::DialectId::Lenient;
     settings.onPty = false;
     settings.leadSeconds = 40;
     settings.minimumAltitudeDeg = 40;
