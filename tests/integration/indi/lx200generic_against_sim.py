@@ -23,6 +23,8 @@ import time
 
 DEVICE = "Standard LX200"
 CONNECT_LIMIT_S = 3.0
+# The whole run, within ctest's own limit, so that the processes are still ended here.
+RUN_LIMIT_S = 120
 # The mount's clock and site are set by the test, so the sky does not depend on when it runs.
 UTC = datetime.datetime(2026, 3, 20, 22, 0, 0)
 LATITUDE = 52.0
@@ -263,19 +265,28 @@ def run(sim, work, dialect):
                 proc.wait()
 
 
+def give_up(signal_number, _frame):
+    raise Failure(f"stopped by signal {signal_number} (the run took too long or was cancelled)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--sim", required=True, help="the lx200sim program")
     parser.add_argument("--dialect", default="meade")
     args = parser.parse_args()
+    signal.signal(signal.SIGALRM, give_up)
+    signal.signal(signal.SIGTERM, give_up)
+    signal.alarm(RUN_LIMIT_S)
     with tempfile.TemporaryDirectory(prefix="lx200generic-") as work:
         try:
             run(args.sim, work, args.dialect)
         except (Failure, subprocess.SubprocessError) as failure:
+            signal.alarm(0)
             print(f"FAILED: {failure}")
             with open(os.path.join(work, "wire.log"), errors="replace") as wire:
                 print("wire log (last lines):\n" + "".join(wire.readlines()[-40:]))
             return 1
+    signal.alarm(0)
     print("PASSED")
     return 0
 
