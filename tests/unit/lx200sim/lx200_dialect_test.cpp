@@ -67,6 +67,7 @@ TEST(Lx200Dialects, TakeTheirOwnFormsAndRefuseTheRestWithZero) {
       // Site, clock and the limits, as INDI sends them.
       {":St+52*00#:Sg-05*00#:Sg 100*30#:SG-0.0#:SG+05#", {"11111", "11111", "11111", "11111"}},
       {":St+52d00#", {"0", "0", "0", "1"}},
+      {":SG+25#:Sg 400*00#:St+91*00#:St+45*60#", {"0000", "0000", "0000", "0000"}},
       {":SL 21:05:30#:SL 21:05:30 #", {"10", "10", "11", "11"}},
       {":So05*#:Sh85#:Sw4#:Sw9#", {"1110", "1110", "1110", "1110"}},
       // The date: the two texts with the family's wording, or the digit alone.
