@@ -98,8 +98,8 @@ class Indi:
     def __init__(self, port):
         self.port = str(port)
 
-    def set(self, spec):
-        subprocess.run(["indi_setprop", "-p", self.port, "-t", "5", f"{DEVICE}.{spec}"], check=True, timeout=15)
+    def set(self, assignment):
+        subprocess.run(["indi_setprop", "-p", self.port, "-t", "5", f"{DEVICE}.{assignment}"], check=True, timeout=15)
 
     def get(self, prop):
         out = subprocess.run(["indi_getprop", "-p", self.port, "-t", "3", f"{DEVICE}.{prop}.*"], check=True,
