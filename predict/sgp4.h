@@ -3,6 +3,7 @@
 // WGS-72 gravity model the element sets are fitted with.
 
 #include "core/status_result.h"
+#include "predict/deep_space.h"
 #include "predict/elements.h"
 
 namespace orv::predict {
@@ -26,8 +27,23 @@ class Sgp4 {
   double periodMinutes() const { return periodMinutes_; }
 
  private:
+  // Coefficients fixed at the epoch (radians, minutes, earth radii).
+  struct Terms {
+    double eccentricity = 0, inclination = 0, raan = 0, argPerigee = 0, meanAnomaly = 0;
+    double meanMotion = 0;  // un-Kozai'd, rad/min
+    double bstar = 0;
+    double cosio = 0, sinio = 0, con41 = 0, x1mth2 = 0, x7thm1 = 0;
+    double eta = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0, delmo = 0, sinmao = 0;
+    double mdot = 0, argpdot = 0, nodedot = 0, nodecf = 0, omgcof = 0, xmcof = 0;
+    double t2cof = 0, t3cof = 0, t4cof = 0, t5cof = 0, xlcof = 0, aycof = 0;
+    bool simplified = false;  // perigee below 220 km: the higher drag terms are left out
+  };
+
   Elements elements_;
   double periodMinutes_ = 0;
+  Terms k_;
+  bool deepSpace_ = false;
+  DeepSpace deep_;
 };
 
 }  // namespace orv::predict

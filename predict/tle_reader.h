@@ -23,6 +23,10 @@ struct TleCatalogue {
   std::vector<TleProblem> problems;
 };
 
+// One set's two lines, each exactly as many columns as an element line has; the checksums are
+// not checked (test sets carry deliberately wrong ones). The Status says which line and what.
+orv::Status ParseTleLines(std::string_view line1, std::string_view line2, Elements& out);
+
 TleCatalogue ReadTleText(std::string_view text, std::string_view fileName);
 
 // Regular files only, opened without blocking, and no larger than a catalogue can sensibly be;
