@@ -11,6 +11,8 @@ namespace {
 
 constexpr double kEventToleranceSeconds = 1e-3;
 constexpr double kVisibilityToleranceSeconds = 0.5;
+// How far from the turn of the altitude rate the highest point is looked for.
+constexpr double kPeakReach = 60.0;
 // Lighting is looked at this often across a pass before its changes are pinned down.
 constexpr double kLightingStepSeconds = 30.0;
 
@@ -73,9 +75,47 @@ class Search {
     }
     Sample middle;
     if (Status s = SampleAt(turn, middle); !s.ok()) return s;
-    if (a.a.rising > 0) events_.push_back({Event::Kind::Peak, turn, middle.a.altitudeDeg});
     if (Status first = Crossing(a, middle); !first.ok()) return first;
+    if (a.a.rising > 0 && Above(middle)) {
+      Event top{Event::Kind::Peak, turn, middle.a.altitudeDeg};
+      if (Status s = Highest(std::max(a.t, turn - kPeakReach), std::min(b.t, turn + kPeakReach), top);
+          !s.ok()) {
+        return s;
+      }
+      events_.push_back(top);
+    }
     return Crossing(middle, b);
+  }
+
+  // Near a slow, flat highest point the propagator's velocity is not quite the rate of its
+  // positions, which moves the turn found from it by seconds; the altitude itself, searched
+  // by golden section around that turn, places the highest point to the millisecond.
+  Status Highest(double a, double b, Event& top) const {
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double c = b - g * (b - a), d = a + g * (b - a);
+    AltitudeSample sc, sd;
+    if (Status s = sky_.Altitude(c, sc); !s.ok()) return s;
+    if (Status s = sky_.Altitude(d, sd); !s.ok()) return s;
+    while (b - a > kEventToleranceSeconds) {
+      if (sc.altitudeDeg > sd.altitudeDeg) {
+        b = d;
+        d = c;
+        sd = sc;
+        c = b - g * (b - a);
+        if (Status s = sky_.Altitude(c, sc); !s.ok()) return s;
+      } else {
+        a = c;
+        c = d;
+        sc = sd;
+        d = a + g * (b - a);
+        if (Status s = sky_.Altitude(d, sd); !s.ok()) return s;
+      }
+    }
+    const double t = 0.5 * (a + b);
+    AltitudeSample s;
+    if (Status got = sky_.Altitude(t, s); !got.ok()) return got;
+    if (s.altitudeDeg >= top.altitudeDeg) top = {Event::Kind::Peak, t, s.altitudeDeg};
+    return Status::Ok();
   }
 
   Status Crossing(const Sample& a, const Sample& b) {

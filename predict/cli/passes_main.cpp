@@ -49,7 +49,7 @@ int Run(const PassesOptions& o) {
   TleCatalogue catalogue;
   if (Status read = ReadTleFile(o.tleFile, catalogue); !read.ok()) return Fail(read.message());
   for (const TleProblem& problem : catalogue.problems) {
-    std::cerr << problem.file << ":" << problem.line << ": " << problem.message << "\n";
+    std::cerr << problem.message << "\n";
   }
   if (catalogue.sets.empty()) return Fail(o.tleFile + " holds no usable element set");
 
