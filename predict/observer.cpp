@@ -4,6 +4,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace orv::predict {
@@ -11,18 +12,24 @@ namespace orv::predict {
 namespace {
 constexpr double kLowestSiteM = -500.0;     // the shore of the Dead Sea is -430 m
 constexpr double kHighestSiteM = 10'000.0;  // above any mountain
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
 }  // namespace
 
 Status CheckSite(const Site& site) {
   if (!std::isfinite(site.latitudeDeg) || std::fabs(site.latitudeDeg) > 90.0) {
-    return Status::Error("latitude " + std::to_string(site.latitudeDeg) + " is not within -90 to 90 degrees");
+    return Status::Error("latitude " + Number(site.latitudeDeg) + " is not within -90 to 90 degrees");
   }
   if (!std::isfinite(site.longitudeDeg) || std::fabs(site.longitudeDeg) > 360.0) {
-    return Status::Error("longitude " + std::to_string(site.longitudeDeg) +
+    return Status::Error("longitude " + Number(site.longitudeDeg) +
                          " is not within -360 to 360 degrees (east positive)");
   }
   if (!std::isfinite(site.heightM) || site.heightM < kLowestSiteM || site.heightM > kHighestSiteM) {
-    return Status::Error("height " + std::to_string(site.heightM) + " m is not within -500 to 10000 m");
+    return Status::Error("height " + Number(site.heightM) + " m is not within -500 to 10000 m");
   }
   return Status::Ok();
 }

@@ -101,7 +101,8 @@ std::string ElementAgeWarning(const Elements& elements, double unixSeconds) {
   std::snprintf(text, sizeof text,
                 "Warning: the elements of %s are %.0f days %s the predicted time: the satellite will run "
                 "early or late along its path, by more the older they are; get fresh elements.",
-                SatelliteName(elements).c_str(), std::fabs(days), days > 0 ? "older than" : "newer than");
+                SatelliteName(elements).c_str(), std::floor(std::fabs(days)),
+                days > 0 ? "older than" : "newer than");
   return text;
 }
 
