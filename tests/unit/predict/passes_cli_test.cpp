@@ -134,8 +134,9 @@ TEST(PassesCli, WarnsOfOldElements) {
   cli.Write("elements.tle", kLowStation);
   const auto run = cli.Run(
       {"--tle", "elements.tle", "--site", kSite, "--from", "2023-07-10T00:00:00Z", "--satellite", "90001"});
+  // Epoch 2023-06-20 06:00 UTC: any pass of the window is 20 and a fraction days later.
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("are 19 days older than the predicted time"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("are 20 days older than the predicted time"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("early or late"), std::string::npos) << run.err;
 }
 
