@@ -75,13 +75,17 @@ Status SatelliteSky::LightingAt(double unixSeconds, Lighting& out) const {
   TemeState state;
   EarthAngles angles;
   if (Status moved = Propagate(unixSeconds, state, angles); !moved.ok()) return moved;
-  const Vec3 sun = clock_.SunEarthFixed(angles);
-  const Vec3 position = TemeToEarthFixed(state.positionKm, angles.gmst82);
-  const double towardsSun = Dot(position, sun);
-  const double offAxis = Norm(position - sun * towardsSun);
-  out.sunlit = towardsSun > 0 || offAxis > kEarthRadiusKm;
-  out.sunAltitudeDeg = std::asin(std::clamp(Dot(sun, observer_.up()), -1.0, 1.0)) * ERFA_DR2D;
+  out = LightingOf(TemeToEarthFixed(state.positionKm, angles.gmst82), clock_.SunEarthFixed(angles),
+                   observer_.up());
   return Status::Ok();
+}
+
+Lighting LightingOf(const Vec3& satelliteKm, const Vec3& sun, const Vec3& up) {
+  Lighting l;
+  const double towardsSun = Dot(satelliteKm, sun);
+  l.sunlit = towardsSun > 0 || Norm(satelliteKm - sun * towardsSun) > kEarthRadiusKm;
+  l.sunAltitudeDeg = std::asin(std::clamp(Dot(sun, up), -1.0, 1.0)) * ERFA_DR2D;
+  return l;
 }
 
 }  // namespace orv::predict

@@ -30,6 +30,10 @@ struct Lighting {
 
 inline constexpr double kTwilightSunAltitudeDeg = -6.0;
 
+// The lighting of a satellite at `satelliteKm` (Earth-fixed) with the Sun towards `sun` (a
+// unit vector), for a site whose zenith is `up`. The shadow is the Earth's cylinder.
+Lighting LightingOf(const Vec3& satelliteKm, const Vec3& sun, const Vec3& up);
+
 // A TEME position in Earth-fixed axes, turned by the TEME sidereal time `gmst82`.
 Vec3 TemeToEarthFixed(const double temeKm[3], double gmst82);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -236,6 +237,32 @@ TEST_F(SkyfieldComparison, SevenDaysOfPassEventsAreTheSame) {
   }
   EXPECT_GT(compared, 100u);
   std::cout << "pass events: " << compared << " passes, worst time difference " << worstSeconds << " s\n";
+}
+
+// With the minimum altitude set just under a pass's highest point the pass lasts seconds; the
+// search must still find it, whatever the orbit.
+TEST_F(SkyfieldComparison, PassesOfAFewSecondsAreFound) {
+  constexpr double kBelowTheTopDeg = 0.002;
+  std::size_t found = 0;
+  for (const Case& c : Reference()) {
+    const Sgp4 satellite = Satellite(c);
+    const Observer observer(c.site);
+    SkyClock clock;
+    ASSERT_TRUE(SkyClock::Create(c.fromUnix, c.toUnix, c.dut1, clock).ok());
+    const SatelliteSky sky(satellite, observer, clock, false);
+    for (const ReferencePass& want : ReferencePasses(c)) {
+      if (want.risesBefore || want.setsAfter || want.highest < 10) continue;
+      std::vector<Pass> passes;
+      const PassSearch search{want.rise - 3600, want.set + 3600, want.highest - kBelowTheTopDeg};
+      ASSERT_TRUE(FindPasses(sky, search, passes).ok()) << c.name;
+      const auto near = std::count_if(passes.begin(), passes.end(), [&](const Pass& p) {
+        return std::fabs(p.culmination.unixSeconds - want.culmination) < kEventToleranceSeconds;
+      });
+      EXPECT_EQ(near, 1) << c.name << " pass at " << want.rise;
+      ++found;
+    }
+  }
+  EXPECT_GT(found, 100u);
 }
 
 }  // namespace
