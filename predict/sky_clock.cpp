@@ -8,8 +8,10 @@
 namespace orv::predict {
 
 namespace {
-constexpr double kNodeSpacingSeconds = 3600.0;
-constexpr double kMarginSeconds = 2 * kNodeSpacingSeconds;
+// Nutation's fastest term of note turns in 13.7 days and the Sun moves 0.12 degrees in three
+// hours: straight lines between nodes three hours apart are off by well under 0.1 arcsecond.
+constexpr double kNodeSpacingSeconds = 3 * 3600.0;
+constexpr double kMarginSeconds = kNodeSpacingSeconds;
 // A table for years on end is no use to anyone and would only take memory.
 constexpr double kMaxTableSeconds = 400 * 86400.0;
 
@@ -22,9 +24,11 @@ double WrappedAngle(double a) {
 
 SkyClock::Node SkyClock::NodeAt(const SkyTime& t) {
   Node node;
-  node.equationOfEquinoxes =
-      WrappedAngle(eraGst06a(t.ut1a, t.ut1b, t.tta, t.ttb) - eraGmst06(t.ut1a, t.ut1b, t.tta, t.ttb));
+  // The nutation series is the costly part; it is summed once, for the matrix, and the
+  // apparent sidereal time taken from that.
   eraPnm06a(t.tta, t.ttb, node.precessionNutation);
+  node.equationOfEquinoxes = WrappedAngle(eraGst06(t.ut1a, t.ut1b, t.tta, t.ttb, node.precessionNutation) -
+                                          eraGmst06(t.ut1a, t.ut1b, t.tta, t.ttb));
   double heliocentric[2][3], barycentric[2][3];
   eraEpv00(t.tta, t.ttb, heliocentric, barycentric);
   node.sunCelestial = Unit(Vec3{-heliocentric[0][0], -heliocentric[0][1], -heliocentric[0][2]});

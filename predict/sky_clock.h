@@ -1,7 +1,7 @@
 #pragma once
 // The Earth's orientation and the Sun's direction over a stretch of time. The slowly
-// changing parts (nutation, the equation of the equinoxes, the Sun) are worked out once an
-// hour and interpolated, so that a pass search or a whole catalogue can ask at every step
+// changing parts (nutation, the equation of the equinoxes, the Sun) are worked out every
+// few hours and interpolated, so that a pass search or a whole catalogue can ask at every step
 // at the cost of two sidereal-time polynomials. Read-only after Create: threads share one.
 
 #include <vector>
