@@ -9,6 +9,8 @@ struct Elements {
   std::string name;  // name line of a three-line set, trimmed; empty for two-line sets
   int catalogNumber = 0;
   std::string internationalDesignator;
+  // The epoch as a UTC Julian date in two parts, kept apart for precision: epochJd is 0h UTC
+  // of the epoch's day (it ends in .5), epochJdFraction the fraction of that day.
   double epochJd = 0;          // epoch, UTC Julian date: whole part ...
   double epochJdFraction = 0;  // ... and fraction (epochJd + epochJdFraction)
   double meanMotionDot = 0;    // line 1 first-derivative field, rev/day^2 (as printed)

@@ -39,6 +39,10 @@ std::string When(double minutes) { return Format("%.4g", minutes) + " min after 
 
 }  // namespace
 
+double MinutesSinceEpoch(const Elements& elements, double jdUtcWhole, double jdUtcFraction) {
+  return ((jdUtcWhole - elements.epochJd) + (jdUtcFraction - elements.epochJdFraction)) * kMinutesPerDay;
+}
+
 orv::Status Sgp4::Create(const Elements& elements, Sgp4& out) {
   const double revPerDayToRadPerMin = kTwoPi / kMinutesPerDay;
   const double noKozai = elements.meanMotionRevPerDay * revPerDayToRadPerMin;

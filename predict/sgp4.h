@@ -14,6 +14,8 @@ struct TemeState {
   double velocityKmPerS[3] = {};
 };
 
+// Propagate keeps no state (the deep-space resonance is integrated from the epoch on every
+// call), so one Sgp4 can serve several threads at once.
 class Sgp4 {
  public:
   // Near-Earth SGP4, or deep-space SDP4 for periods of 225 minutes and longer. A Status with
@@ -45,5 +47,10 @@ class Sgp4 {
   bool deepSpace_ = false;
   DeepSpace deep_;
 };
+
+// Minutes from the elements' epoch to a UTC Julian date given in two parts (split anywhere);
+// the parts are differenced apart so that the result keeps sub-millisecond precision. The
+// elements count time in UTC, as the published sets do.
+double MinutesSinceEpoch(const Elements& elements, double jdUtcWhole, double jdUtcFraction);
 
 }  // namespace orv::predict

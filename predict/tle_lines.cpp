@@ -39,7 +39,7 @@ bool ParseDouble(std::string_view text, double& out) {
       std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
   if (negative) out = -out;
-  return true;
+  return std::isfinite(out);
 }
 
 bool ParseDigits(std::string_view text, int& out, bool blankIsZero) {

@@ -118,11 +118,17 @@ class Reader {
 
   static std::string Of(const std::optional<Line>& name) { return name ? " of " + Name(*name) : ""; }
 
+  // The layout and the fields first: a mangled field says more than the checksum it also breaks.
   void Set(const std::optional<Line>& name, const Line& first, const Line& second) {
+    Elements elements;
+    if (const auto fault = ParseTlePair(first.text, second.text, elements)) {
+      const Line& at = fault->lineOfSet == 1 ? first : second;
+      Problem(at.number, "line " + std::to_string(fault->lineOfSet) + Of(name) + ": " + fault->what);
+      return;
+    }
     const Line* lines[] = {&first, &second};
     for (int i = 0; i < 2; ++i) {
       const std::string_view text = lines[i]->text;
-      if (text.size() != kTleLineLength) continue;  // the layout check below says so
       const int expected = TleChecksum(text);
       if (text.back() != '0' + expected) {
         Problem(lines[i]->number, "line " + std::to_string(i + 1) + Of(name) + ": the checksum in column " +
@@ -130,12 +136,6 @@ class Reader {
                                       "', the line's digits give " + std::to_string(expected));
         return;
       }
-    }
-    Elements elements;
-    if (const auto fault = ParseTlePair(first.text, second.text, elements)) {
-      const Line& at = fault->lineOfSet == 1 ? first : second;
-      Problem(at.number, "line " + std::to_string(fault->lineOfSet) + Of(name) + ": " + fault->what);
-      return;
     }
     if (name) elements.name = Name(*name);
     out_.sets.push_back(std::move(elements));
@@ -163,7 +163,7 @@ TleCatalogue ReadTleText(std::string_view text, std::string_view fileName) {
   }
   const std::vector<Line> lines = SplitLines(text);
   if (lines.empty()) {
-    reader.Problem(0, "the file is empty: it holds no element sets");
+    reader.Problem(1, "the file is empty: it holds no element sets");
     return out;
   }
   reader.Read(lines);

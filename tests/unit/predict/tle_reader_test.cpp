@@ -20,12 +20,17 @@ const std::string kDelta2 = "2 06251  58.0579  54.0425 0030035 139.1568 221.1854
 const std::string kSl6 = "1 16925U 86065D   06151.67415771  .02550794 -30915-6  18784-3 0  4486";
 const std::string kSl6Line2 = "2 16925  62.0906 295.0239 5596327 245.1593  47.9690  4.88511875148616";
 
+std::string Replace(std::string line, std::size_t column, const std::string& with) {
+  return line.replace(column - 1, with.size(), with);
+}
+
 TEST(TleReader, ReadsTwoAndThreeLineSetsWhateverTheLineEnds) {
   const std::string text = "VANGUARD 1   \r\n" + kVanguard1 + "\r\n" + kVanguard2 + "  \r\n\r\n" + kDelta1 +
-                           "\r" + kDelta2 + "\r" + "0 SL-6 R/B(2)\n" + kSl6 + "\n" + kSl6Line2;
+                           "\r" + kDelta2 + "\r" + "0 SL-6 R/B(2)\n" + kSl6 + "\n" + kSl6Line2 + "\n" +
+                           Replace(kVanguard1, 3, "A") + "\n" + Replace(kVanguard2, 3, "A") + "\n";
   const TleCatalogue c = ReadTleText(text, "mixed.txt");
   ASSERT_TRUE(c.problems.empty()) << c.problems.front().message;
-  ASSERT_EQ(c.sets.size(), 3u);
+  ASSERT_EQ(c.sets.size(), 4u);
 
   const Elements& v = c.sets[0];
   EXPECT_EQ(v.name, "VANGUARD 1");
@@ -49,10 +54,8 @@ TEST(TleReader, ReadsTwoAndThreeLineSetsWhateverTheLineEnds) {
   EXPECT_EQ(c.sets[2].name, "SL-6 R/B(2)");
   EXPECT_DOUBLE_EQ(c.sets[2].meanMotionDdot, -0.30915e-6);
   EXPECT_DOUBLE_EQ(c.sets[2].bstar, 0.18784e-3);
-}
-
-std::string Replace(std::string line, std::size_t column, const std::string& with) {
-  return line.replace(column - 1, with.size(), with);
+  // Past 99999 the first column is a letter: A0005 is 100005.
+  EXPECT_EQ(c.sets[3].catalogNumber, 100005);
 }
 
 struct BrokenText {
@@ -75,6 +78,8 @@ TEST(TleReader, NamesTheFileTheLineAndTheFaultOfEachBrokenSet) {
       {"missing line 2", "VANGUARD 1\n" + kVanguard1 + "\nVANGUARD 2" + good, 2,
        "not followed by its line 2"},
       {"line 2 alone", kVanguard2 + good, 1, "no line 1"},
+      {"not a number", kVanguard1 + "\n" + Replace(kVanguard2, 9, "  inf   ") + good, 2,
+       "columns 9-16 (inclination)"},
       {"shifted columns", kVanguard1 + "\n" + Replace(kVanguard2, 27, "1859667331.7664 ") + good, 2,
        "column 34"},
       {"name without a set", good + "VANGUARD 1\n", 4, "not followed by an element set"},
