@@ -129,6 +129,18 @@ TEST(PassesCli, ListsThePassesAndWritesTheChosenOne) {
   EXPECT_FALSE(cli.Exists("satpath.txt"));
 }
 
+// Civil dawn (the Sun at -6 degrees) at the site on 2023-06-21 is at 02:58 UTC: of the
+// night's four passes only the one before it can be seen.
+TEST(PassesCli, VisibleOnlyKeepsThePassesInADarkSky) {
+  CliFolder cli;
+  cli.Write("elements.tle", kLowStation);
+  const auto run = cli.Run({"--tle", "elements.tle", "--site", kSite, "--from", kFrom, "--hours", "12",
+                            "--satellite", "90001", "--visible-only"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\n1  LOW STATION  2023-06-21  01:57"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\n2  "), std::string::npos) << run.out;
+}
+
 TEST(PassesCli, WarnsOfOldElements) {
   CliFolder cli;
   cli.Write("elements.tle", kLowStation);
