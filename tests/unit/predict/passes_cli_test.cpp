@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct BadInput {
   const char* message;  // part of what the program prints on its error output
 };
 
+// The start of an executable, nulls and all.
+constexpr char kBinaryStart[] =
+    "\x7f"
+    "ELF\x02\x01\x01\0\0\0\xff\xfe";
+
 std::vector<BadInput> BadInputs() {
   const std::string name = Line(1), one = Line(2), two = Line(3);
   std::string badChecksum = one;
@@ -40,10 +46,7 @@ std::vector<BadInput> BadInputs() {
       {"NoSuchFile", kLowStation, {"--tle", "missing.tle"}, 2, "missing.tle"},
       {"Empty", "", {}, 2, "holds no usable element set"},
       {"Binary",
-       std::string("\x7f"
-                   "ELF\x02\x01\x01\0\0\0\xff\xfe",
-                   14) +
-           std::string(2000, '\0'),
+       std::string(std::begin(kBinaryStart), std::end(kBinaryStart) - 1) + std::string(2000, '\0'),
        {},
        2,
        "binary"},
