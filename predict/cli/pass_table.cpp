@@ -14,10 +14,15 @@ std::string Clock(double unixSeconds, long offsetSeconds) {
   return DateTimeText(unixSeconds, offsetSeconds).substr(11);
 }
 
+// m:ss, or h:mm:ss for the hours-long passes of high orbits.
 std::string Length(double seconds) {
   const long whole = std::lround(seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  char text[48];
+  if (whole < 3600) {
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+  }
   return text;
 }
 
