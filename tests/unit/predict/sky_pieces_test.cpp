@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "predict/cli/pass_table.h"
 #include "predict/cli/time_zone_param.h"
+#include "predict/next_pass.h"
 #include "predict/path_file_text.h"
 #include "predict/satellite_choice.h"
 #include "predict/satellite_sky.h"
@@ -175,6 +177,34 @@ TEST(TimeZoneParam, ThirdValueOfTheParameterFileOrTheDefault) {
     EXPECT_NE(zone.source.find(c.source), std::string::npos) << c.name << ": " << zone.source;
   }
   std::filesystem::remove_all(folder);
+}
+
+// Sixteen points, each 22.5 degrees wide and centred on its direction.
+TEST(CompassPoint, SixteenPointsCentredOnTheirDirections) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {0, "N"},   {11.2, "N"},    {11.3, "NNE"},  {45, "NE"},   {90, "E"},
+      {180, "S"}, {247.5, "WSW"}, {348.7, "NNW"}, {348.8, "N"}, {359.9, "N"}};
+  for (const auto& [azimuth, point] : cases) EXPECT_EQ(CompassPoint(azimuth), point) << azimuth;
+}
+
+TEST(PassTable, ColumnsLineUpWhateverTheNames) {
+  Pass pass;
+  pass.rise = {UnixOf(2023, 6, 21, 1, 57) + 10, 225, 10};
+  pass.culmination = {UnixOf(2023, 6, 21, 2, 0) + 14, 160, 33.4};
+  pass.set = {UnixOf(2023, 6, 21, 2, 3) + 17, 90, 10};
+  const std::string text = PassTableText({{"A", pass, 0}, {"A MUCH LONGER NAME", pass, 3600}});
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  const std::size_t riseColumn = lines[0].find("Rise");
+  EXPECT_EQ(lines[1].find("01:57:10"), riseColumn) << text;
+  EXPECT_EQ(lines[2].find("02:57:10"), riseColumn) << text;  // local time an hour ahead
+  EXPECT_EQ(lines[2].find("01:57:10"), lines[0].find("UTC")) << text;
+  EXPECT_NE(lines[1].find("  SW  "), std::string::npos) << text;
+  EXPECT_NE(lines[1].find("  33  "), std::string::npos) << text;
+  EXPECT_NE(lines[1].find("  6:07  "), std::string::npos) << text;
 }
 
 }  // namespace
