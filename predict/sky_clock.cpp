@@ -55,13 +55,18 @@ Status SkyClock::Create(double fromUnix, double toUnix, double dut1Seconds, SkyC
   return Status::Ok();
 }
 
+bool SkyClock::Bracket(double unixSeconds, std::size_t& k, double& w) const {
+  const double position = (unixSeconds - firstUnix_) / kNodeSpacingSeconds;
+  if (nodes_.size() < 2 || position < 0 || position >= static_cast<double>(nodes_.size() - 1)) return false;
+  k = static_cast<std::size_t>(position);
+  w = position - static_cast<double>(k);
+  return true;
+}
+
 SkyClock::Node SkyClock::Interpolated(const SkyTime& time) const {
-  const double position = (time.unixSeconds - firstUnix_) / kNodeSpacingSeconds;
-  if (nodes_.size() < 2 || position < 0 || position >= static_cast<double>(nodes_.size() - 1)) {
-    return NodeAt(time);
-  }
-  const auto k = static_cast<std::size_t>(position);
-  const double w = position - static_cast<double>(k);
+  std::size_t k = 0;
+  double w = 0;
+  if (!Bracket(time.unixSeconds, k, w)) return NodeAt(time);
   const Node& a = nodes_[k];
   const Node& b = nodes_[k + 1];
   Node node;
@@ -80,11 +85,10 @@ Status SkyClock::Angles(double unixSeconds, EarthAngles& out) const {
   if (Status made = MakeSkyTime(unixSeconds, dut1_, out.time); !made.ok()) return made;
   const SkyTime& t = out.time;
   out.gmst82 = eraGmst82(t.ut1a, t.ut1b);
-  const double position = (unixSeconds - firstUnix_) / kNodeSpacingSeconds;
+  std::size_t k = 0;
+  double w = 0;
   double equationOfEquinoxes = 0;
-  if (nodes_.size() >= 2 && position >= 0 && position < static_cast<double>(nodes_.size() - 1)) {
-    const auto k = static_cast<std::size_t>(position);
-    const double w = position - static_cast<double>(k);
+  if (Bracket(unixSeconds, k, w)) {
     equationOfEquinoxes = nodes_[k].equationOfEquinoxes +
                           w * (nodes_[k + 1].equationOfEquinoxes - nodes_[k].equationOfEquinoxes);
   } else {

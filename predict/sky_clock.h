@@ -36,7 +36,9 @@ class SkyClock {
     Vec3 sunCelestial = {};
   };
   static Node NodeAt(const SkyTime& time);
-  // The node values at `unixSeconds`, interpolated, or worked out in full outside the table.
+  // The node before `unixSeconds` and the fraction of the way to the next; false outside the table.
+  bool Bracket(double unixSeconds, std::size_t& k, double& w) const;
+  // The node values at `time`, interpolated, or worked out in full outside the table.
   Node Interpolated(const SkyTime& time) const;
 
   double dut1_ = 0;
