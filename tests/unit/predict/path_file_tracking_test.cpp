@@ -59,6 +59,9 @@ TEST_F(PathFileTracking, WrittenPassIsLoadedAndFollowedToItsEnd) {
   EXPECT_NEAR(state.PassAlt[1], 10.0, 0.1);
   EXPECT_NEAR(state.PassAlt[records], 10.0, 0.1);
 
+  // The records' dates place the pass on its day: Track is ticked ten minutes before it.
+  clock.setDate({2023, 6, 21});
+  clock.setTimeOfDay(static_cast<double>(kRiseSecondOfDay - 600) / 86400.0);
   ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
   const int pickUp = state.PassIndex;
   const double start = static_cast<double>(kRiseSecondOfDay + pickUp - 1) / 86400.0;
