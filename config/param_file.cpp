@@ -7,8 +7,8 @@
 #include "config/param_limits.h"
 #include "config/param_tables.h"
 #include "config/param_text.h"
-#include "config/text_file.h"
 #include "core/status.h"
+#include "core/text_file.h"
 
 namespace orv {
 namespace {
