@@ -122,7 +122,7 @@ Status SaveParams(Context& ctx) {
   ctx.state.FocalLength = FocalLengthAt(ctx.display.sliderPosition());
   if (Status written = ReplaceTextFile(ctx.options.paramFile, FormatParamFile(ctx.state)); !written.ok()) {
     return Status::Error(ctx.options.paramFile + " could not be written (" + written.message() +
-                         "); the file is unchanged. Check that its folder exists and is writable");
+                         "); the file is unchanged");
   }
   return Status::Ok();
 }

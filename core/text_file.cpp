@@ -123,7 +123,8 @@ Status WriteTemporary(const std::string& target, mode_t mode, std::string_view c
   if (file.get() < 0) {
     const std::string reason = ErrnoText(errno);
     temp.clear();
-    return Status::Error("cannot create a temporary file beside " + target + ": " + reason);
+    return Status::Error("cannot create a temporary file beside " + target + ": " + reason +
+                         "; check that its folder exists and is writable");
   }
   if (Status written = WriteAll(file.get(), content); !written.ok()) {
     return Status::Error("cannot write " + temp + ": " + written.message());
