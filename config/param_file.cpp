@@ -1,6 +1,7 @@
 #include "config/param_file.h"
 
 #include <string>
+#include <string_view>
 
 #include "config/focal_slider.h"
 #include "config/param_file_reader.h"
@@ -107,7 +108,11 @@ Status LoadParams(Context& ctx) {
     return Status::Ok();
   }
 
-  ParamFileReader reader(file.content);
+  return LoadParamsText(ctx, file.content);
+}
+
+Status LoadParamsText(Context& ctx, std::string_view content) {
+  ParamFileReader reader(content);
   for (int i = 0; i <= kFocalLengthIndex; ++i) {
     if (Status read = ReadParam(ctx, reader, i); !read.ok()) return read;
   }
