@@ -25,9 +25,9 @@ namespace {
 std::atomic<bool> stopRequestedBySignal{false};
 extern "C" void RequestStop(int) { stopRequestedBySignal = true; }
 
-std::unique_ptr<orv::FrameSource> OpenGstCamera(const std::string& pipeline, int width, int height,
-                                                std::string& error) {
-  std::unique_ptr<orv::GstFrameSource> camera = orv::OpenCamera(pipeline, width, height, error);
+std::unique_ptr<orv::FrameSource> OpenGstCamera(orv::Clock& clock, const std::string& pipeline, int width,
+                                                int height, std::string& error) {
+  std::unique_ptr<orv::GstFrameSource> camera = orv::OpenCamera(clock, pipeline, width, height, error);
   if (camera && !camera->connected() && error.empty()) error = camera->error();
   return camera;
 }
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
   auto openCamera = [&](int width, int height, std::string& error) -> std::unique_ptr<orv::FrameSource> {
     if (simulation) return std::make_unique<orv::BorrowedCamera>(simulation->sky());
-    return OpenGstCamera(options.camera, width, height, error);
+    return OpenGstCamera(clock, options.camera, width, height, error);
   };
   orv::LinkedParts parts(ctx, camera, &window, openCamera, CameraNotice);
   orv::Program program(ctx, window, parts);
