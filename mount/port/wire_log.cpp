@@ -58,11 +58,12 @@ namespace {
 // start, and later the line, whenever nothing reads it.
 std::string RefusedKind(mode_t mode) {
   if (S_ISREG(mode) || S_ISCHR(mode)) return {};
-  return "it is " + FileKindName(mode) + "; give a regular file or a terminal";
+  return "it is " + FileKindName(mode) + ", not a regular file or a terminal";
 }
 
 std::string OpenFailure(const std::string& path, const std::string& reason) {
-  return "cannot write the wire log " + path + ": " + reason + "; give a writable file with --wire-log";
+  return "cannot write the wire log " + path + ": " + reason +
+         "; give a writable file or a terminal with --wire-log";
 }
 
 }  // namespace

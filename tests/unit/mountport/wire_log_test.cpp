@@ -112,7 +112,7 @@ std::string Fifo(testing::TempDir& dir) {
 const LogKindCase kLogKinds[] = {
     {"NewFile", [](testing::TempDir& dir) { return dir.file("new.log"); }, true, ""},
     {"NullDevice", [](testing::TempDir&) { return std::string("/dev/null"); }, true, ""},
-    {"FifoWithoutReader", Fifo, false, "it is a named pipe (FIFO); give a regular file or a terminal"},
+    {"FifoWithoutReader", Fifo, false, "it is a named pipe (FIFO), not a regular file or a terminal"},
     {"FifoWithReader",
      [](testing::TempDir& dir) {
        const std::string path = Fifo(dir);
