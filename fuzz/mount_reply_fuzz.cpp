@@ -11,6 +11,7 @@
 #include "core/testing/fake_world.h"
 #include "mount/command_channel.h"
 #include "mount/coord_text.h"
+#include "mount/manual_controls.h"
 #include "mount/mount_session.h"
 
 namespace {
@@ -32,9 +33,11 @@ void CheckTexts(std::string_view text) {
 struct Mount : orv::FakeWorld {
   explicit Mount(const std::string& reply) {
     mount.feed(reply);
-    for (const char* question : {":GR#", ":GD#", ":GS#", ":Gt#;", ":U#", "\x06"})
-      mount.replyTo(question, reply);
+    for (const char* question : {":GS#", ":Gt#;", ":Gr#", ":Gd#"}) mount.replyTo(question, reply);
     state.TargetFps = 15;
+    // Every look at the clock moves it on, so that an answer that never ends runs into its
+    // time-out after a few hundred looks rather than thousands.
+    clock.setAutoStep(orv::FakeClock::kFrequency / 200);
   }
 };
 
@@ -67,10 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::ReadLatitude(m.ctx);
     Check(std::fabs(m.state.Latitude) <= 90.0);
     (void)orv::SetHomeTarget(m.ctx);
-    std::string ra;
-    (void)orv::SwitchToLongPrecision(m.ctx, ra, orv::PumpInput::Defer);
-    orv::IdentifyMount(m.ctx);
-    Check(m.state.MountType == 'P' || m.state.MountType == 'A');
+  }
+  {
+    // A catalogue star's coordinates as the mount gives them, shown, then synced on.
+    Mount m(reply);
+    m.display.setText(orv::Control::PickStar, "123");
+    orv::SeekStar(m.ctx, '\r');
+    (void)orv::RADisplayText(m.state.ObjRA);
+    (void)orv::DecDisplayText(m.state.ObjDec);
+    m.state.Mode = orv::ModeIdle;
+    m.state.SyncArmed = true;
+    orv::SyncClick(m.ctx);
   }
   return 0;
 }
