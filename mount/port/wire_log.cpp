@@ -66,6 +66,18 @@ std::string OpenFailure(const std::string& path, const std::string& reason) {
          "; give a writable file or a terminal with --wire-log";
 }
 
+// Checks what the opened `fd` turned out to be, and makes its writes wait again, as the
+// I/O thread's writes to a slow terminal may, like those to a slow disk. Empty when it
+// will do as a wire log, else why not.
+std::string CheckOpened(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::strerror(errno);
+  if (std::string refused = RefusedKind(info.st_mode); !refused.empty()) return refused;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  return {};
+}
+
 }  // namespace
 
 std::unique_ptr<WireLog> WireLog::Open(const std::string& path, std::string& error, TimeSource timeOfDay) {
@@ -85,11 +97,7 @@ std::unique_ptr<WireLog> WireLog::Open(const std::string& path, std::string& err
     error = OpenFailure(path, std::strerror(errno));
     return nullptr;
   }
-  std::string refused = ::fstat(fd, &info) == 0 ? RefusedKind(info.st_mode) : std::strerror(errno);
-  // Written by the I/O thread, which may wait on a slow terminal as on a slow disk.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (refused.empty() && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
-    refused = std::strerror(errno);
+  std::string refused = CheckOpened(fd);
   std::FILE* file = refused.empty() ? ::fdopen(fd, "a") : nullptr;
   if (!file) {
     if (refused.empty()) refused = std::strerror(errno);
