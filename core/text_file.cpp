@@ -56,18 +56,20 @@ Status WriteAll(int fd, std::string_view content) {
   return Status::Ok();
 }
 
-// Reads into `out` until `limit` bytes or the end; one byte more tells whether it was the end.
-Status ReadUpTo(int fd, std::size_t limit, std::string& out, bool& cutShort) {
-  char buffer[4096];
+// Reads into `out` until `limit` bytes or the end, straight into the string, in pieces of
+// `piece` bytes; one byte more tells whether it was the end.
+Status ReadUpTo(int fd, std::size_t limit, std::size_t piece, std::string& out, bool& cutShort) {
   for (;;) {
-    const std::size_t want = std::min(sizeof buffer, limit + 1 - out.size());
-    const ssize_t got = ::read(fd, buffer, want);
+    const std::size_t have = out.size();
+    out.resize(have + std::min(piece, limit + 1 - have));
+    const ssize_t got = ::read(fd, out.data() + have, out.size() - have);
     if (got < 0) {
+      out.resize(have);
       if (errno == EINTR) continue;
       return Status::Error(ErrnoText(errno));
     }
+    out.resize(have + static_cast<std::size_t>(got));
     if (got == 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
     if (out.size() > limit) {
       out.resize(limit);
       cutShort = true;
@@ -162,7 +164,12 @@ TextFileRead ReadTextFile(const std::string& path, std::size_t maxBytes) {
     result.reason = "it is " + FileKindName(info.st_mode) + ", not a regular file";
     return result;
   }
-  if (Status read = ReadUpTo(file.get(), maxBytes, result.content, result.cutShort); !read.ok()) {
+  // The size the file gives is only a first guess: it may grow meanwhile, and some files
+  // report none.
+  constexpr std::size_t kSmallestPiece = 4096;
+  const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  const std::size_t piece = std::max(kSmallestPiece, std::min(size, maxBytes) + 1);
+  if (Status read = ReadUpTo(file.get(), maxBytes, piece, result.content, result.cutShort); !read.ok()) {
     result.outcome = TextFileRead::Outcome::Unreadable;
     result.reason = read.message();
     result.content.clear();

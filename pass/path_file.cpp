@@ -32,7 +32,8 @@ class LineReader {
   explicit LineReader(std::string_view text) : text_(text) {}
   bool next(std::string& line) {
     if (pos_ >= text_.size()) return false;
-    const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
+    std::size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
     line.assign(text_, pos_, end - pos_);
     pos_ = end + 1;
     if (end < text_.size() && text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
