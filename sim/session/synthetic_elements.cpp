@@ -114,9 +114,11 @@ Status MakeSyntheticPass(const predict::Site& site, double nowUnix, double leadS
   const predict::Observer observer(site);
   const double wantedRise = nowUnix + leadSeconds;
   // A first guess at the rise-to-closest time; each round moves the closest approach by
-  // the rise's miss, which carries the whole pass along with it.
+  // the rise's miss, which carries the whole pass along with it. A pass that is up already
+  // is moved later by a guess and tried again.
   double closest = wantedRise + 120.0;
-  constexpr int kRounds = 8;
+  constexpr double kLaterSeconds = 300.0;
+  constexpr int kRounds = 10;
   constexpr double kCloseEnoughSeconds = 0.25;
   for (int round = 0; round < kRounds; ++round) {
     predict::EarthAngles angles;
@@ -133,7 +135,11 @@ Status MakeSyntheticPass(const predict::Site& site, double nowUnix, double leadS
     std::vector<predict::Pass> passes;
     const predict::PassSearch search{nowUnix, nowUnix + kSearchSeconds, minAltitudeDeg};
     if (Status found = predict::FindPasses(sky, search, passes); !found.ok()) return found;
-    if (passes.empty() || passes.front().risesBeforeWindow) break;
+    if (passes.empty()) break;
+    if (passes.front().risesBeforeWindow) {
+      closest += kLaterSeconds;
+      continue;
+    }
     const double miss = passes.front().rise.unixSeconds - wantedRise;
     if (std::abs(miss) < kCloseEnoughSeconds) {
       out.tleText = text;
