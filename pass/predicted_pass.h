@@ -14,7 +14,4 @@ namespace orv {
 // leaves the old path file as it was and says why.
 Status PredictPathFile(Context& ctx);
 
-// How far the clock's local time runs ahead of UTC, seconds, to the minute.
-long LocalOffsetSeconds(Clock& clock);
-
 }  // namespace orv

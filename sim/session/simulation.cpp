@@ -3,22 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 
+#include "core/local_offset.h"
 #include "predict/atomic_file.h"
 #include "sim/lx200/lx200_text.h"
 
 namespace orv::sim {
 
 namespace {
-
-double LocalUtcOffsetHours() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<double>(local.tm_gmtoff) / 3600.0;
-}
 
 std::string NewWorkDir() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -51,7 +44,7 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   SimConfig mount;
   mount.latitudeDeg = settings.latitudeDeg;
   mount.longitudeEastDeg = settings.longitudeEastDeg;
-  mount.utcOffsetHours = settings.utcOffsetHours.value_or(LocalUtcOffsetHours());
+  mount.utcOffsetHours = settings.utcOffsetHours.value_or(LocalOffsetSeconds(clock) / 3600.0);
   mount.alignment = settings.alignment;
   mount.dialect = settings.dialect;
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;

@@ -27,7 +27,7 @@ struct SimulationSettings {
   double latitudeDeg = 40.0;
   double longitudeEastDeg = -105.0;
   double leadSeconds = 60.0;         // the first pass rises this long after the start
-  SyntheticOrbit orbit;              // the demonstration satellite's
+  SyntheticOrbit orbit;              // the demonstration satellite's name, height and track
   double minimumAltitudeDeg = 15.0;  // where a pass begins and ends
   // How far the true satellite runs from its prediction.
   double alongTrackSeconds = 0.1;  // positive: the satellite runs early
@@ -37,7 +37,7 @@ struct SimulationSettings {
   std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
   bool onPty = true;             // false: no line is served (the caller links in memory)
   SimClock mountClock;           // the mount's and the satellite's UTC; empty: the clock's
-  // Local time = UTC + this on the mount's clock; empty: the computer's zone, now.
+  // Local time = UTC + this on the mount's clock; empty: the clock's own lead on UTC, now.
   std::optional<double> utcOffsetHours;
 };
 

@@ -1,10 +1,11 @@
 // The local clock's lead on UTC, read off the clock port: what the path file's record times
 // are written with, so that they fall on the tracker's clock.
 
+#include "core/local_offset.h"
+
 #include <gtest/gtest.h>
 
 #include "core/testing/fake_clock.h"
-#include "pass/predicted_pass.h"
 
 namespace orv {
 namespace {
