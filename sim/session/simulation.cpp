@@ -134,7 +134,9 @@ bool Simulation::keepPassAhead(bool idle) {
 }
 
 std::vector<std::string> Simulation::hints() const {
-  const double localRise = std::fmod(riseUnix_ + mount_->config().utcOffsetHours * 3600.0, 86400.0);
+  // Rounded as the prediction's own lines round it.
+  const double localRise =
+      std::fmod(std::round(riseUnix_ + mount_->config().utcOffsetHours * 3600.0), 86400.0);
   return {
       "Simulation: an LX200 mount simulator on " + portPath() + " and a synthetic finder camera; files in " +
           workDir_ + ".",
