@@ -45,6 +45,11 @@ Status Assembly::assemble(Options givenOptions, AssemblyHooks hooks) {
     options.port = simulation->portPath();
     options.paramFile = simulation->paramFile();
     options.pathFile = simulation->pathFile();
+    // The demonstration pass comes through the prediction, as a published set's would.
+    options.tleFile = simulation->tleFile();
+    options.satellite = simulation->satellite();
+    options.site = simulation->siteText();
+    options.passMinAltitudeDeg = hooks.simulation.minimumAltitudeDeg;
   }
   FillDefaults(hooks, options.camera, clock);
   mount = hooks.openMount(options, simulation.get());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "predict/cli/passes_options.h"
+
 namespace orv {
 
 namespace {
@@ -12,11 +14,30 @@ struct ValueOption {
 };
 
 const ValueOption kValueOptions[] = {
-    {"--port", &Options::port},
-    {"--camera", &Options::camera},
-    {"--path-file", &Options::pathFile},
-    {"--wire-log", &Options::wireLog},
+    {"--port", &Options::port},        {"--camera", &Options::camera}, {"--path-file", &Options::pathFile},
+    {"--wire-log", &Options::wireLog}, {"--tle", &Options::tleFile},   {"--satellite", &Options::satellite},
+    {"--site", &Options::site},
 };
+
+// The reason when the prediction options do not make a whole: elements need a satellite and
+// a site, and a satellite or site means nothing without elements.
+std::string PredictionProblem(const Options& options) {
+  if (options.tleFile.empty()) {
+    if (!options.satellite.empty()) return "--satellite needs --tle FILE: the element sets to find it in";
+    if (!options.site.empty()) return "--site needs --tle FILE: the elements of the satellite to predict";
+    return {};
+  }
+  if (options.simulate) return "--simulate predicts from an element set of its own; leave out --tle";
+  if (options.satellite.empty())
+    return "--tle needs --satellite NAME|NUMBER: which satellite of the file to follow";
+  if (options.site.empty())
+    return "--tle needs --site LAT,LON[,HEIGHT_M]: where you observe from (degrees, east positive)";
+  const auto site = predict::ParseSiteText(options.site);
+  if (!site) return "--site '" + options.site + "' is not LAT,LON or LAT,LON,HEIGHT_M in degrees and metres";
+  if (Status usable = predict::CheckSite(*site); !usable.ok())
+    return "--site " + options.site + ": " + usable.message();
+  return {};
+}
 
 }  // namespace
 
@@ -63,6 +84,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return line;
     }
   }
+  line.error = PredictionProblem(line.options);
   return line;
 }
 
@@ -76,6 +98,12 @@ std::string UsageText() {
          "  --camera PIPELINE              a GStreamer source instead of the first V4L2 camera,\n"
          "                                 e.g. \"videotestsrc pattern=ball\"\n"
          "  --path-file FILE               the satellite path file (default: satpath.txt)\n"
+         "  --tle FILE                     predict the next pass from the element sets in FILE, at\n"
+         "                                 start-up and on every click of the pass name, and write it\n"
+         "                                 to the path file; needs --satellite and --site\n"
+         "  --satellite NAME|NUMBER        the satellite in the --tle file, by name or catalogue number\n"
+         "  --site LAT,LON[,HEIGHT_M]      where you observe from: geodetic degrees, east positive, and\n"
+         "                                 metres above the ellipsoid\n"
          "  --wire-log FILE                write every byte to and from the mount to FILE\n"
          "  --data-folder[=DIR]            work in DIR, created if missing (default: the user's data\n"
          "                                 folder, $XDG_DATA_HOME/orvane10f or ~/.local/share/orvane10f)\n"

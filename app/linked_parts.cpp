@@ -7,6 +7,7 @@
 #include "pass/pass_tables.h"
 #include "pass/pass_tracker.h"
 #include "pass/path_file.h"
+#include "pass/predicted_pass.h"
 #include "video/capture.h"
 #include "video/star_search.h"
 
@@ -17,7 +18,11 @@ LinkedParts::LinkedParts(Context& ctx, CameraSlot& camera, CameraOpener openCame
 
 void LinkedParts::AllocatePassTables() { orv::AllocatePassTables(ctx_.state); }
 void LinkedParts::ReleasePassTables() { orv::ReleasePassTables(ctx_.state); }
-Status LinkedParts::LoadPathFile() { return orv::LoadPathFile(ctx_); }
+Status LinkedParts::LoadPathFile() {
+  // Given elements, every load is of the pass that comes next.
+  if (Status predicted = PredictPathFile(ctx_); !predicted.ok()) ctx_.display.log(predicted.message());
+  return orv::LoadPathFile(ctx_);
+}
 Status LinkedParts::LoadParams() { return orv::LoadParams(ctx_); }
 
 void LinkedParts::CaptureSetup() {

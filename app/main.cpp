@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     if (program.idleInstalled()) {
       program.AppIdle();
       if (assembly.simulation && assembly.simulation->keepPassAhead(assembly.state.Mode == orv::ModeIdle)) {
-        window.log("A new demonstration pass is in the path file; click ObjName to load it.");
+        window.log(
+            "A new demonstration satellite is coming over; click ObjName to predict its pass and load it.");
       }
     } else {
       events.pump(orv::PumpInput::Handle, clock.counter() + clock.frequency());

@@ -39,5 +39,41 @@ TEST(CommandLine, WorksInTheDataFolderOnlyWhenAsked) {
   EXPECT_EQ(ParseCommandLine({"--data-folders"}).error, "unknown option '--data-folders'");
 }
 
+TEST(CommandLine, TakesElementsWithASatelliteAndASite) {
+  const CommandLine line =
+      ParseCommandLine({"--tle", "stations.txt", "--satellite=ISS (ZARYA)", "--site", "-33.9,18.4,30"});
+  ASSERT_EQ(line.error, "");
+  EXPECT_EQ(line.options.tleFile, "stations.txt");
+  EXPECT_EQ(line.options.satellite, "ISS (ZARYA)");
+  EXPECT_EQ(line.options.site, "-33.9,18.4,30");
+}
+
+TEST(CommandLine, PredictionOptionsThatDoNotMakeAWholeAreRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--tle", "a.tle", "--satellite", "25544"},
+       "--tle needs --site LAT,LON[,HEIGHT_M]: where you observe from (degrees, east positive)"},
+      {{"--tle", "a.tle", "--site", "52,0"},
+       "--tle needs --satellite NAME|NUMBER: which satellite of the file to follow"},
+      {{"--satellite", "25544"}, "--satellite needs --tle FILE: the element sets to find it in"},
+      {{"--site", "52,0"}, "--site needs --tle FILE: the elements of the satellite to predict"},
+      {{"--tle", "a.tle", "--satellite", "25544", "--site", "52"},
+       "--site '52' is not LAT,LON or LAT,LON,HEIGHT_M in degrees and metres"},
+      {{"--tle", "a.tle", "--satellite", "25544", "--site", "52,east"},
+       "--site '52,east' is not LAT,LON or LAT,LON,HEIGHT_M in degrees and metres"},
+      {{"--tle", "a.tle", "--satellite", "25544", "--site", "--simulate"},
+       "--site '--simulate' is not LAT,LON or LAT,LON,HEIGHT_M in degrees and metres"},
+      {{"--simulate", "--tle", "a.tle", "--satellite", "25544", "--site", "52,0"},
+       "--simulate predicts from an element set of its own; leave out --tle"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.arguments).error, c.error) << c.arguments.back();
+  // A latitude beyond the pole is refused with the reason the site check gives.
+  const std::string beyond = ParseCommandLine({"--tle", "a.tle", "--satellite", "1", "--site", "95,0"}).error;
+  EXPECT_TRUE(beyond.starts_with("--site 95,0: ")) << beyond;
+}
+
 }  // namespace
 }  // namespace orv
