@@ -118,7 +118,8 @@ QString CaptionOf(QWidget* widget) {
 
 TEST_F(WindowFixture, EveryControlSitsWhereItBelongsWithItsCaption) {
   EXPECT_EQ(window.windowTitle(), "Orvane10f");
-  EXPECT_EQ(window.size(), QSize(739, 513));
+  // The classic 739 x 513 grown downward for the guidance line and the log.
+  EXPECT_EQ(window.size(), QSize(739, 600));
   EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
   for (const Layout& c : kLayout) {
     QWidget* widget = find(c.name);
@@ -132,9 +133,12 @@ TEST_F(WindowFixture, EveryControlSitsWhereItBelongsWithItsCaption) {
   EXPECT_EQ(slider->minimum(), 3000);
   EXPECT_EQ(slider->maximum(), 10400);
   EXPECT_EQ(slider->value(), 4625);
-  auto* log = window.messageLog();
-  EXPECT_GE(log->geometry().top(), 417);  // below every control
-  EXPECT_LE(log->geometry().bottom(), 512);
+  // Below every control: the guidance line, then the log, inside the window.
+  const QRect guidance = find("Guidance")->geometry();
+  const QRect log = window.messageLog()->geometry();
+  EXPECT_GE(guidance.top(), 417);
+  EXPECT_GT(log.top(), guidance.bottom());
+  EXPECT_LE(log.bottom(), window.height() - 1);
 }
 
 TEST_F(WindowFixture, TabMovesThroughTheControlsInTheirOrder) {
