@@ -349,8 +349,7 @@ TEST(PassEnd, EveryWayOutOfATrackedPassLogsItsSummary) {
     f.program.FrameTick();
     ASSERT_EQ(f.state.Mode, ModeIdle) << c.name;
     ASSERT_FALSE(f.display.logLines.empty());
-    EXPECT_TRUE(
-        f.display.logLines.back().starts_with("Pass over: tracked 3 s; the lock held in 65 % of 31 frames"))
+    EXPECT_TRUE(f.display.logLines.back().starts_with(c.summary))
         << c.name << ": " << f.display.logLines.back();
     f.program.FrameTick();
     EXPECT_TRUE(f.display.caption(Control::Guidance).starts_with("Pass over")) << c.name;
