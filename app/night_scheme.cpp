@@ -39,7 +39,7 @@ QPalette NightPalette() {
 NightScheme::NightScheme(std::function<void(bool)> onChange) : onChange_(std::move(onChange)) {}
 
 NightScheme::~NightScheme() {
-  if (on_) qApp->removeEventFilter(this);
+  if (on_) apply(false);
 }
 
 void NightScheme::darken(QWidget* widget) {
@@ -50,6 +50,11 @@ void NightScheme::darken(QWidget* widget) {
 
 void NightScheme::set(bool on) {
   if (on == on_) return;
+  apply(on);
+  if (onChange_) onChange_(on);
+}
+
+void NightScheme::apply(bool on) {
   on_ = on;
   if (on) {
     dayPalette_ = QApplication::palette();
@@ -64,7 +69,6 @@ void NightScheme::set(bool on) {
       if (own.first) own.first->setPalette(own.second);
     ownPalettes_.clear();
   }
-  if (onChange_) onChange_(on);
 }
 
 bool NightScheme::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@ class NightScheme : public QObject {
   // `onChange` runs after each change with the new setting (to remember it, to tint the
   // picture).
   explicit NightScheme(std::function<void(bool)> onChange = {});
+  // Gives the day back, without telling `onChange`: the setting is the operator's.
   ~NightScheme() override;
 
   void set(bool on);
@@ -32,6 +33,7 @@ class NightScheme : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void apply(bool on);
   void darken(QWidget* widget);
 
   bool on_ = false;

@@ -140,7 +140,8 @@ void Acquire(Context& ctx) {
       ctx.display.log("Acquire: nothing stays still; every object in the picture streams past.");
       break;
     default:
-      ctx.display.log("Acquire: the satellite is looked for over the first second of a tracked pass.");
+      ctx.display.log(
+          "Acquire: the satellite can be told from the stars once a pass has been tracked for a second.");
       break;
   }
 }
