@@ -28,6 +28,10 @@ MessageLog::MessageLog(QWidget* parent) : QPlainTextEdit(parent) {
   // A path or a mount's answer has no spaces to break at.
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setFocusPolicy(Qt::ClickFocus);
+  // Wrapped lines are laid out after they are added, and the range grows then: the view
+  // follows it down to the newest line.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this](int, int maximum) { verticalScrollBar()->setValue(maximum); });
 }
 
 void MessageLog::add(const QString& stamp, const QString& text) {

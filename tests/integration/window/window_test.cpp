@@ -300,6 +300,9 @@ TEST_F(WindowFixture, LogLinesWrapToTheLogsWidthAndTheNewestStaysInView) {
   window.log("the newest line");
   const QRect newest = log->cursorRect(QTextCursor(log->document()->lastBlock()));
   EXPECT_TRUE(log->viewport()->rect().contains(newest)) << newest.y() << " in " << log->viewport()->height();
+  // A full log shows its newest line at the bottom (it scrolls by whole lines), not above
+  // blank space.
+  EXPECT_GT(newest.bottom() + 2 * newest.height(), log->viewport()->height()) << newest.bottom();
 }
 
 TEST_F(WindowFixture, TextsThatOnlyBringNewNumbersUpdateTheirLine) {
