@@ -37,14 +37,28 @@ bool TypingInto(const QWidget* widget) {
 
 }  // namespace
 
+void OperatorKeyFilter::releaseHeld() {
+  for (int key : held_) window_.operate(*DirectionButton(key), {.pressed = false});
+  held_.clear();
+}
+
 bool OperatorKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::WindowDeactivate) releaseHeld();
   const bool press = event->type() == QEvent::KeyPress;
   if ((!press && event->type() != QEvent::KeyRelease) || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
-  if (widget->window() != &window_ || TypingInto(QApplication::focusWidget())) return false;
+  if (widget->window() != &window_) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  if (const std::optional<Control> button = DirectionButton(key->key())) {
-    if (!key->isAutoRepeat()) window_.operate(*button, {.pressed = press});
+  const std::optional<Control> button = DirectionButton(key->key());
+  // A held arrow is let go wherever the focus has gone meanwhile.
+  if (button && !press && !key->isAutoRepeat() && held_.erase(key->key()) == 1) {
+    window_.operate(*button, {.pressed = false});
+    return true;
+  }
+  if (TypingInto(QApplication::focusWidget())) return false;
+  if (button) {
+    if (press && !key->isAutoRepeat() && held_.insert(key->key()).second)
+      window_.operate(*button, {.pressed = true});
     return true;
   }
   const QString text = key->text();

@@ -478,6 +478,26 @@ TEST_F(KeyFixture, ArrowKeysHoldTheDirectionButtonsAndRepeatsDoNothing) {
   }
 }
 
+// A held arrow's release counts wherever the focus went, and a window that loses the
+// keyboard lets go of it: the mount never runs on with no key down.
+TEST_F(KeyFixture, AHeldArrowIsLetGoWhateverHappensMeanwhile) {
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
+  find("PickStar")->setFocus();
+  mount.sent.clear();
+  QTest::keyRelease(find("PickStar"), Qt::Key_Up);
+  EXPECT_EQ(mount.sent, ":Qn#:Q#");
+
+  find("Button1")->setFocus();
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left);
+  mount.sent.clear();
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(&window, &deactivate);
+  EXPECT_EQ(mount.sent, ":Qe#:Q#");
+  mount.sent.clear();
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(mount.sent, "") << "let go once";
+}
+
 TEST_F(KeyFixture, LetterKeysRunAutoStopAcquireAndNight) {
   program.FormCreate();
   state.Mode = ModePassTracking;
