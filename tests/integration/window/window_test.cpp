@@ -2,6 +2,8 @@
 // recording subsystems and a fake mount line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,9 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextBlock>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/guidance.h"
@@ -23,6 +28,7 @@
 #include "app/operator_key_filter.h"
 #include "app/program_controls.h"
 #include "app/quit_key_filter.h"
+#include "app/session_log.h"
 #include "program_fixture.h"
 
 namespace orv {
@@ -527,6 +533,44 @@ TEST_F(KeyFixture, InAnEditBoxTheKeysAreTyped) {
     EXPECT_FALSE(state.StopRequested) << name;
     EXPECT_TRUE(CaptionOf(find(name)).contains("asfn")) << name;
   }
+}
+
+// The session log: every line of the message log, with its time, in a file of its own in
+// a private folder under the user's state folder.
+TEST_F(WindowFixture, TheSessionLogKeepsEveryLineWithItsTime) {
+  namespace fs = std::filesystem;
+  const fs::path state = fs::temp_directory_path() / ("orvane-state-" + std::to_string(::getpid()));
+  const char* before = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  std::tm start{};
+  start.tm_year = 126;
+  start.tm_mon = 11;
+  start.tm_mday = 23;
+  start.tm_hour = 21;
+  std::ofstream file;
+  std::string path;
+  const Status opened = OpenSessionLog(start, file, path);
+  if (saved)
+    ::setenv("XDG_STATE_HOME", saved->c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  EXPECT_EQ(path, (state / "orvane10f" / "session-20261223-210000.log").string());
+  struct stat folder {};
+  ASSERT_EQ(::stat((state / "orvane10f").c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+  window.copyLogTo(&file);
+  clock.setTimeOfDay((21 * 3600 + 5) / 86400.0);
+  window.log("Session log: " + path);
+  window.show(Control::TrackStatus, "  4 % of pass");
+  window.show(Control::TrackStatus, "  5 % of pass");
+  window.copyLogTo(nullptr);
+  std::ifstream written(path);
+  const std::string all((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "21:00:05 Session log: " + path + "\n21:00:05   4 % of pass\n21:00:05   5 % of pass\n");
+  fs::remove_all(state);
 }
 
 }  // namespace
