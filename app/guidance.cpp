@@ -48,7 +48,8 @@ std::string RisesInText(const TrackerState& state) {
 }
 
 std::string GuidanceText(const TrackerState& state) {
-  if (!state.Ready) return "Starting: waiting for the mount. The log below says what happens.";
+  // Frames run before Ready only once start-up has given up.
+  if (!state.Ready) return "Start-up did not finish; the log below says why.";
   switch (state.Mode) {
     case ModeIdle:
       return IdleGuidance(state);

@@ -306,7 +306,8 @@ void TOrvane10f::buildControls() {
   controls_[Control::Threshold] = threshold;
 
   // Below the controls: what to do next, then the message log, filling the strip.
-  auto* guidance = addLabel(Control::Guidance, "Guidance", 8, 424, 723, 30, "");
+  auto* guidance =
+      addLabel(Control::Guidance, "Guidance", 8, 424, 723, 30, "Starting: waiting for the mount to answer.");
   guidance->setTextFormat(Qt::PlainText);
   guidance->setWordWrap(true);
   guidance->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

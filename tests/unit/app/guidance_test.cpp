@@ -19,7 +19,7 @@ struct GuidanceCase {
 
 TEST(Guidance, EachStepSaysWhatToDoNext) {
   const GuidanceCase cases[] = {
-      {"starting", [](TrackerState& s) { s.Ready = false; }, {"waiting for the mount"}},
+      {"start-up given up", [](TrackerState& s) { s.Ready = false; }, {"did not finish", "log"}},
       {"idle, no pass loaded", [](TrackerState& s) { s.NoPathFile = true; }, {"Click ObjName"}},
       {"idle, pass loaded", [](TrackerState& s) { s.NoPathFile = false; }, {"Pass loaded", "tick Track"}},
       {"waiting",
