@@ -75,8 +75,6 @@ void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-}  // namespace
-
 // The picture as night vision shows it: each pixel's brightest channel, in red, dimmed to
 // the scheme's limit.
 QImage InRed(const QImage& picture) {
@@ -91,6 +89,8 @@ QImage InRed(const QImage& picture) {
   }
   return red;
 }
+
+}  // namespace
 
 PictureArea::PictureArea(QWidget* parent, QSize area) : QWidget(parent), area_(area) {
   setAttribute(Qt::WA_OpaquePaintEvent);
