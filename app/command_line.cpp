@@ -92,7 +92,6 @@ std::string UsageText() {
          "  --version                      print the version and exit\n"
          "  --help                         print this text and exit\n"
          "\n"
-         "\n"
          "Keys in the window (outside the edit boxes):\n"
          "  arrow keys                     the direction buttons, held as long as the key\n"
          "  " +
@@ -100,7 +99,7 @@ std::string UsageText() {
          "Auto on or off (during a pass)\n"
          "  " +
          KeyName(StopKey) + pad.substr(3) +
-         "Stop\n"
+         "Stop, as its box: back to idle, or quit while idle\n"
          "  " +
          KeyName(AcquireKey) + pad.substr(3) + "find the satellite: the search box on the object that\n" +
          pad +
