@@ -135,6 +135,7 @@ struct TrackerState {
   // Finding the satellite: the bright objects of every frame of the last second of a
   // tracked pass, oldest first, and what the last acquire or pick made of them.
   std::deque<std::vector<SeenObject>> RecentObjects;
+  std::vector<std::uint8_t> WatchedPixels;  // the last frame looked at, to skip its repeats
   PickVerdict LastPick = PickVerdict::None;
 
   // The end-of-pass summary, counted frame by frame while a pass is tracked; PassOver from

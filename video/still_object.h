@@ -20,8 +20,8 @@ inline constexpr double StillRadius = 4.0;
 std::vector<SeenObject> FindObjects(const Image& frame);
 
 // During a tracked pass adds this frame's objects, relative to the boresight, to the last
-// second's; outside one forgets them, since stars stand as still as the satellite while
-// the mount holds a point.
+// second's, once for each new picture; outside one forgets them, since stars stand as
+// still as the satellite while the mount holds a point.
 void WatchObjects(TrackerState& state);
 
 struct StillSearch {

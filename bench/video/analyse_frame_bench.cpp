@@ -83,8 +83,16 @@ void BM_WatchObjects(benchmark::State& bench) {
   config.starCount = 400000;
   sim::SyntheticCamera camera(clock, config);
   camera.setTargets({sim::SyntheticTarget{.decDeg = 0.1}});
-  camera.grab(state.FrameBitmap);
+  state.FrameBitmap = Image(width, height);
+  // Two pictures in turn, as a camera's new frames: a picture seen again is skipped.
+  Image pictures[2];
+  camera.grab(pictures[0]);
+  clock.advanceSeconds(1.0);
+  camera.grab(pictures[1]);
+  int turn = 0;
   for (auto _ : bench) {
+    state.FrameBitmap.pixels = pictures[turn].pixels;
+    turn ^= 1;
     WatchObjects(state);
     benchmark::DoNotOptimize(state.RecentObjects.back().data());
   }

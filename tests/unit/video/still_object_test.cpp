@@ -141,6 +141,20 @@ TEST(Acquire, APickIsJudgedByWhetherItsObjectStreams) {
   }
 }
 
+// A camera that has stopped delivering leaves the old picture in place, where every star
+// stands still: it counts once, however many cycles show it.
+TEST(Acquire, APictureShownAgainCountsOnce) {
+  testing::VideoRig rig;
+  rig.state.Mode = ModePassTracking;
+  rig.state.TargetFps = 3;
+  rig.state.FrameBitmap = Image(320, 240);
+  testing::Paint(rig.state.FrameBitmap, 40, 150, 250);
+  for (int cycle = 0; cycle < 6; ++cycle) WatchObjects(rig.state);
+  Acquire(rig.ctx);
+  EXPECT_EQ(rig.state.LastPick, PickVerdict::TooSoon);
+  EXPECT_EQ(rig.state.RecentObjects.size(), 1u);
+}
+
 TEST(Acquire, OutsideATrackedPassTheObjectsAreForgotten) {
   AcquireRig rig;
   rig.state.Mode = ModePassWaiting;
