@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/operator_keys.h"
 #include "predict/cli/passes_options.h"
 
 namespace orv {
@@ -53,6 +54,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.showVersion = true;
       continue;
     }
+    if (argument == "--night") {
+      line.night = true;
+      continue;
+    }
     if (argument == "--simulate" || argument == "--simulate-altaz") {
       line.options.simulate = true;
       line.options.simulatedMount = argument == "--simulate" ? 'P' : 'A';
@@ -89,6 +94,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
+  const std::string pad = "                                 ";
   return "Usage: orvane10f [options]\n"
          "Follows a satellite pass with an LX200 mount, guided by the finder camera.\n"
          "\n"
@@ -109,11 +115,31 @@ std::string UsageText() {
          "                                 folder, $XDG_DATA_HOME/orvane10f or ~/.local/share/orvane10f)\n"
          "  --simulate                     run against the built-in mount and camera simulators\n"
          "  --simulate-altaz               the same with an alt-azimuth mount\n"
+         "  --night                        start in night vision, red on black (kept for later runs)\n"
          "  --version                      print the version and exit\n"
          "  --help                         print this text and exit\n"
          "\n"
+         "Keys in the window (outside the edit boxes):\n"
+         "  arrow keys                     the direction buttons, held as long as the key\n"
+         "  " +
+         KeyName(AutoKey) + pad.substr(3) +
+         "Auto on or off (during a pass)\n"
+         "  " +
+         KeyName(StopKey) + pad.substr(3) +
+         "Stop, as its box: back to idle, or quit while idle\n"
+         "  " +
+         KeyName(AcquireKey) + pad.substr(3) + "find the satellite: the search box on the object that\n" +
+         pad +
+         "stays still while the stars stream past\n"
+         "  " +
+         KeyName(NightKey) + pad.substr(3) +
+         "night vision on or off (kept for later runs)\n"
+         "  q                              quit, anywhere in the window, edit boxes included\n"
+         "\n"
          "Reads and writes Param10f.txt in the working directory (or the data folder).\n"
-         "Press q in the window to quit.\n";
+         "The session's log, with times, goes to $XDG_STATE_HOME/orvane10f/\n"
+         "(~/.local/state/orvane10f/); night vision is remembered in\n"
+         "$XDG_CONFIG_HOME/orvane10f/orvane10f.ini (~/.config/orvane10f/orvane10f.ini).\n";
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include "pass/predicted_pass.h"
 #include "video/capture.h"
 #include "video/star_search.h"
+#include "video/still_object.h"
 
 namespace orv {
 
@@ -51,7 +52,10 @@ void LinkedParts::GrabFrame() {
     ctx_.display.log(notice);
 }
 
-void LinkedParts::AnalyseFrame() { orv::AnalyseFrame(ctx_); }
+void LinkedParts::AnalyseFrame() {
+  orv::AnalyseFrame(ctx_);
+  WatchObjects(ctx_.state);
+}
 Status LinkedParts::SetHomeTarget() { return orv::SetHomeTarget(ctx_); }
 int LinkedParts::DistanceToTarget() { return orv::DistanceToTarget(ctx_); }
 void LinkedParts::SendGoto() { orv::SendGoto(ctx_); }

@@ -143,9 +143,9 @@ std::vector<std::string> Simulation::hints() const {
       "A demonstration pass rises at " + ClockText(localRise) +
           ", predicted from the simulation's element set and loaded at start-up (ObjName predicts "
           "again). Tick Track; the mount waits at the pick-up point.",
-      "Once the status line shows the pass under way, click the satellite in the picture to put the search "
-      "box on "
-      "it, then tick Auto: the correction pulls it to the green boresight.",
+      "Once the pass is under way, press f to put the search box on the satellite (the dot that stays still "
+      "while the stars stream past; or click it), then a for Auto: the correction pulls it to the green "
+      "boresight.",
   };
 }
 
