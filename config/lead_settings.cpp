@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "config/text_file.h"
+#include "core/text_file.h"
 #include "pass/pass_lead.h"
 
 namespace orv {

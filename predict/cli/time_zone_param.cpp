@@ -3,7 +3,7 @@
 #include "config/param_file_reader.h"
 #include "config/param_limits.h"
 #include "config/param_tables.h"
-#include "config/text_file.h"
+#include "core/text_file.h"
 
 namespace orv::predict {
 
