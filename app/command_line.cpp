@@ -15,10 +15,10 @@ struct ValueOption {
 };
 
 const ValueOption kValueOptions[] = {
-    {"--port", &Options::port},        {"--camera", &Options::camera}, {"--path-file", &Options::pathFile},
-    {"--wire-log", &Options::wireLog}, {"--tle", &Options::tleFile},   {"--satellite", &Options::satellite},
-    {"--site", &Options::site},
-    {"--telemetry", &Options::telemetry},
+    {"--port", &Options::port},          {"--camera", &Options::camera},
+    {"--path-file", &Options::pathFile}, {"--wire-log", &Options::wireLog},
+    {"--tle", &Options::tleFile},        {"--satellite", &Options::satellite},
+    {"--site", &Options::site},          {"--telemetry", &Options::telemetry},
 };
 
 // The reason when the prediction options do not make a whole: elements need a satellite and
