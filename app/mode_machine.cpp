@@ -5,8 +5,8 @@
 
 #include "app/program.h"
 #include "core/status.h"
-#include "pass/pass_tracker.h"
 #include "pass/pass_summary.h"
+#include "pass/pass_tracker.h"
 
 namespace orv {
 namespace {
