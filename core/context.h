@@ -16,9 +16,9 @@ namespace orv {
 struct Options {
   std::string paramFile = "Param10f.txt";
   std::string pathFile = "satpath.txt";
-  std::string port;     // empty: chosen from ComPort
-  std::string camera;   // empty: the first V4L2 camera
-  std::string wireLog;  // empty: no wire log
+  std::string port;       // empty: chosen from ComPort
+  std::string camera;     // empty: the first V4L2 camera
+  std::string wireLog;    // empty: no wire log
   std::string telemetry;  // empty: no record of the passes' frames
   // Elements to predict the next pass from: written to pathFile before every load of it.
   // Empty: the path file is loaded as some other program wrote it.
