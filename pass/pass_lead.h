@@ -22,6 +22,11 @@ inline constexpr double MaxLead = 10.0;
 inline constexpr double LeadTimeConstant = 5.0;
 // An along-track time of more than this many seconds is a wrong star or a slew, not a lag.
 inline constexpr double MaxAlongTrackTime = 3.0;
+// The lead learns only while the locked object sits within this many seconds of the
+// boresight along the track: the satellite held, not an object being chased. Else the
+// lead would take over what the bound on the sums holds back, and follow a wrong star
+// for as far as its own bounds let it.
+inline constexpr double MaxLearningOffset = 0.5;
 // Below this angular speed (degrees a second) the direction of motion is too ill-defined
 // to split the error along it.
 inline constexpr double MinAlongTrackSpeed = 1.0 / 60.0;

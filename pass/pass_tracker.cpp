@@ -237,13 +237,14 @@ PassStep TrackPassStep(Context& ctx) {
   double decCorrection = 0;
   double raCorrection = 0;
   if (s.AutoGuide) {
-    s.AlongTrackSeconds = SplitAlongTrack(s).seconds;
+    const TrackSplit split = SplitAlongTrack(s);
+    s.AlongTrackSeconds = split.seconds;
     // While the lock is lost the errors are 0 and the sums hold where they were.
     s.DecErrSum = BoundSum(s.DecErrSum + s.ErrDec, s.VSign, s.FocalScale);
     // RAErrSum is in hours; on the sky its term moves the aim by HSign x FocalScale x 0.01
     // x 15 x RAErrSum degrees, DecScale and the cosine of the declination cancelling.
     s.RAErrSum = BoundSum((s.RAErrSum + s.ErrRA / 15) * 15, s.HSign, s.FocalScale) / 15;
-    if (s.LearnLead) ShiftSumsIntoLead(s);
+    if (s.LearnLead && s.StarLocked && std::abs(split.seconds) <= MaxLearningOffset) ShiftSumsIntoLead(s);
     decCorrection = s.VSign * s.FocalScale * 0.01 * (0.7 * s.ErrDec + s.DecErrSum);
     // The proportional term takes ErrRA in degrees as it is; only the sum is in hours.
     // DecScale is still the previous whole-second step's.

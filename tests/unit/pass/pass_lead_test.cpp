@@ -125,6 +125,7 @@ class LearntLeadTest : public PassFixture, public ::testing::WithParamInterface<
     state.TargetFps = Fps;
     state.HSign = state.VSign = 1;
     state.LearnLead = GetParam().learn;
+    state.StarLocked = true;
   }
 
   // The satellite at `t` seconds after 20:15:30, pushed `across` degrees to the left of
@@ -193,6 +194,43 @@ INSTANTIATE_TEST_SUITE_P(Loops, LearntLeadTest,
                                            LoopCase{"PredictionEarly", true, 0.4, -0.6, 0.0},
                                            LoopCase{"LagAndCrossTrack", true, 0.8, 0.5, 0.05},
                                            LoopCase{"NotLearnt", false, 0.8, 0.5, 0.05}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The lead is learnt only from the satellite held near the boresight: an object being
+// chased far along the track, or a lock lost, leaves it where it is, and the sums alone,
+// bounded, answer for the correction.
+struct GuardCase {
+  const char* name;
+  bool locked;
+  double offSeconds;  // the object's offset along the track, as a time
+  bool learns;
+};
+
+std::ostream& operator<<(std::ostream& os, const GuardCase& c) { return os << c.name; }
+
+class LeadGuardTest : public LeadTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(LeadGuardTest, LearnsOnlyFromTheSatelliteHeld) {
+  ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
+  ASSERT_EQ(Frame(20, 0), PassStep::GoesOn);
+  state.HSign = state.VSign = 1;
+  state.AutoGuide = true;
+  state.LearnLead = true;
+  state.StarLocked = GetParam().locked;
+  const double c = std::cos(Radians(state.SegDec0));
+  for (int frame = 1; frame < Fps; ++frame) {
+    state.ErrRA = GetParam().offSeconds * (state.SegRA1 - state.SegRA0) * 15 * c;
+    state.ErrDec = GetParam().offSeconds * (state.SegDec1 - state.SegDec0);
+    ASSERT_EQ(Frame(20, frame), PassStep::GoesOn);
+  }
+  EXPECT_EQ(state.Lead != DefaultLead, GetParam().learns) << state.Lead;
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, LeadGuardTest,
+                         ::testing::Values(GuardCase{"HeldNearTheBoresight", true, 0.3, true},
+                                           GuardCase{"ChasedFarAlongTheTrack", true, 2.0, false},
+                                           GuardCase{"ChasedFarBehind", true, -1.0, false},
+                                           GuardCase{"LockLost", false, 0.3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LeadTest, AlongTrackErrorIsATimeAlongTheMotion) {
