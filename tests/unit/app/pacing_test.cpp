@@ -91,7 +91,7 @@ TEST_F(PacingTest, OperatorInputIsHandledBetweenCyclesNeverInside) {
   EXPECT_EQ(f.state.NudgeStep, 1);
 }
 
-TEST_F(PacingTest, TheSecondsWaitEndsAtTheNextHalfSecondMark) {
+TEST(PacingOnTheClock, TheSecondsWaitEndsAtTheNextHalfSecondMark) {
   // The clock moves on a little at every read, as a real one does; a last cycle that
   // starts a hair before the half-second mark must not sleep through the change it meets.
   struct Case {
@@ -120,7 +120,7 @@ TEST_F(PacingTest, TheSecondsWaitEndsAtTheNextHalfSecondMark) {
   }
 }
 
-TEST_F(PacingTest, GroupsKeepTheirPhaseAcrossMidnight) {
+TEST(PacingOnTheClock, GroupsKeepTheirPhaseAcrossMidnight) {
   ProgramFixture g;
   g.clock.setTimeOfDay((86400 - 20 + 0.123) / 86400.0);
   g.startUp();
