@@ -36,6 +36,7 @@ class Subsystems {
   virtual void SendGoto() = 0;
   virtual void RequestTelescopePosition() = 0;
   virtual void ReadPositionReplies() = 0;
+  virtual Status CheckPassToArm() = 0;  // the reason when the loaded pass cannot be armed now
   virtual PassStart FindPassStart() = 0;
   virtual bool PassStarted() = 0;
   virtual PassStep TrackPassStep() = 0;
