@@ -79,6 +79,7 @@ void Program::FormCreate() {
   controls_.selectRadioItem(0);
 
   parts_.SetMountClock();
+  if (StartupInterrupted()) return;
 
   ChangeMode(ModeIdle, "start-up");
   s_.ReplyText.clear();
