@@ -201,6 +201,8 @@ struct SignalCase {
   bool errorsClosed;       // standard error's reader is gone when the signal comes
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
 class ProgramSignals : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(ProgramSignals, QuitAsTheQKeyDoes) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "pass/pass_tracker.h"
@@ -37,6 +38,8 @@ struct ArmingCase {
   double clock;        // time of day
   const char* reason;  // a part of the refusal; empty when the pass can be armed
 };
+
+void PrintTo(const ArmingCase& c, std::ostream* out) { *out << c.name; }
 
 class PassArming : public PassFixture, public ::testing::WithParamInterface<ArmingCase> {};
 
