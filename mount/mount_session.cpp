@@ -108,7 +108,7 @@ bool WaitForTelescope(Context& ctx) {
     ShowStatus(ctx.display, "TELESCOPE NOT RESPONDING");
     PumpWait(ctx, 1000.0);
     // The precision switch still has its one go: a mount that wakes up now gets its toggle,
-    // but the program ends all the same.
+    // but start-up gives up all the same.
     if (ctx.state.Quitting) return false;
     SendCommand(ctx, lx200::TogglePrecision());
     PumpWait(ctx, 500.0);
@@ -126,7 +126,7 @@ bool WaitForTelescope(Context& ctx) {
           "Mount stays in low precision; set it to high precision (long format) and restart the program");
       return true;
     case PrecisionSwitch::NoAnswer:
-      ctx.display.log("the mount stopped answering while switching to high precision; the program ends");
+      ctx.display.log("the mount stopped answering while switching to high precision; start-up gives up");
       return false;
     case PrecisionSwitch::Quit:
       break;
