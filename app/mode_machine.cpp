@@ -80,14 +80,21 @@ std::optional<std::string> Program::ModeStep() {
         ResetToIdle("the home position is reached");
       }
       break;
-    case ModePassArmed:
-      if (parts_.FindPassStart() == PassStart::None) {
-        ChangeMode(ModeIdle, "the pass has no record to pick the satellite up at");
+    case ModePassArmed: {
+      Status armed = parts_.CheckPassToArm();
+      if (armed.ok() && parts_.FindPassStart() == PassStart::None)
+        armed = Status::Error("Track not started: no start found: no record to pick the satellite up at");
+      if (!armed.ok()) {
+        // A tick of Track that leads nowhere is undone, and the reason stays on the status
+        // line (and so in the log).
+        ResetToIdle("Track refused");
+        ShowStatus(ctx_.display, armed.message());
         break;
       }
       ChangeMode(ModePassWaiting, "the pick-up record is found");
       ctx_.display.show(Control::Progress, "WAITING FOR SATELLITE -- CLICK STOP TO ABORT");
       break;
+    }
     case ModePassWaiting:
       if (parts_.PassStarted()) {
         ChangeMode(ModePassTracking, "the pass has started");

@@ -54,6 +54,39 @@ int FocalLengthMm(const TrackerState& state) { return std::max(1, state.FocalLen
 
 }  // namespace
 
+Status CheckPassToArm(Context& ctx) {
+  const TrackerState& s = ctx.state;
+  const int count = s.PassCount;
+  if (count == 0) {
+    return Status::Error(
+        "Track not started: the path file has no records, only its header; write the pass below its six "
+        "header lines and click the pass name to reload it");
+  }
+  // Within a pass each record is a second after the one before; a step back of less than
+  // half a day is a step back in time, a larger one the pass crossing midnight.
+  for (int i = 2; i <= count; ++i) {
+    double step = PassRecordTime(s, i) - PassRecordTime(s, i - 1);
+    if (step < 0) step += 1;
+    if (step >= 0.5) {
+      return Status::Error("Track not started: the records are out of order: record " + std::to_string(i) +
+                           " (" + s.PassTimes[i] + ") comes before record " + std::to_string(i - 1) + " (" +
+                           s.PassTimes[i - 1] + "); the path file must hold the pass in time order");
+    }
+  }
+  if (count < LookAhead + 2) {
+    return Status::Error("Track not started: no start found: the pass has " + std::to_string(count) +
+                         " records, and finding where to pick the satellite up takes at least " +
+                         std::to_string(LookAhead + 2));
+  }
+  const double timeOfDay = ctx.clock.timeOfDay();
+  if (PassTimeline(s, count).time() < PlaceClock(timeOfDay, PassRecordTime(s, 1))) {
+    return Status::Error("Track not started: the pass is already over: its records end at " +
+                         s.PassTimes[count] + " and the clock reads " + LongTimeText(timeOfDay) +
+                         "; load a pass still to come");
+  }
+  return Status::Ok();
+}
+
 PassStart FindPassStart(Context& ctx) {
   TrackerState& s = ctx.state;
   s.PassIndex = 1;
