@@ -14,8 +14,12 @@ namespace orv {
 
 namespace {
 
-// The rounded time of day in seconds; it changes at the half-second marks of the clock.
-std::int64_t RoundedSecond(Clock& clock) { return std::llround(clock.timeOfDay() * 86400.0); }
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// The rounded second of the day, 0 .. 86399; it changes at the half-second marks of the
+// clock. The half second before midnight already counts as second 0 of the next day, so
+// that midnight itself, where the time of day starts again from 0, is no change.
+std::int64_t RoundedSecond(double seconds) { return std::llround(seconds) % kSecondsPerDay; }
 
 }  // namespace
 
@@ -57,11 +61,13 @@ void Program::PacingWaitForSlot(std::int64_t start) {
 
 void Program::PacingWaitForSecond() {
   do {
-    s_.ThisSecond = RoundedSecond(ctx_.clock);
+    // One reading decides both whether the second has changed and how long to sleep: two
+    // readings on either side of a half-second mark would sleep through the change.
+    const double seconds = ctx_.clock.timeOfDay() * static_cast<double>(kSecondsPerDay);
+    s_.ThisSecond = RoundedSecond(seconds);
     std::int64_t wakeAt = ctx_.clock.counter();
     if (s_.ThisSecond == s_.LastSecond) {
       // Sleep until just after the next half-second mark, when the rounded second changes.
-      const double seconds = ctx_.clock.timeOfDay() * 86400.0;
       const double untilChange = std::floor(seconds + 0.5) + 0.5 - seconds;
       wakeAt += static_cast<std::int64_t>(std::ceil(untilChange * static_cast<double>(s_.CounterFreq)));
     }

@@ -66,6 +66,7 @@ int LinkedParts::DistanceToTarget() { return orv::DistanceToTarget(ctx_); }
 void LinkedParts::SendGoto() { orv::SendGoto(ctx_); }
 void LinkedParts::RequestTelescopePosition() { orv::RequestTelescopePosition(ctx_); }
 void LinkedParts::ReadPositionReplies() { orv::ReadPositionReplies(ctx_); }
+Status LinkedParts::CheckPassToArm() { return orv::CheckPassToArm(ctx_); }
 PassStart LinkedParts::FindPassStart() { return orv::FindPassStart(ctx_); }
 bool LinkedParts::PassStarted() { return orv::PassStarted(ctx_); }
 PassStep LinkedParts::TrackPassStep() { return orv::TrackPassStep(ctx_); }

@@ -41,6 +41,7 @@ class LinkedParts : public Subsystems {
   void SendGoto() override;
   void RequestTelescopePosition() override;
   void ReadPositionReplies() override;
+  Status CheckPassToArm() override;
   PassStart FindPassStart() override;
   bool PassStarted() override;
   PassStep TrackPassStep() override;

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStyleFactory>
-#include <atomic>
-#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -15,17 +13,10 @@
 #include "app/operator_key_filter.h"
 #include "app/qt_event_pump.h"
 #include "app/quit_key_filter.h"
+#include "app/quit_signals.h"
 #include "app/real_clock.h"
 #include "app/session_log.h"
 #include "config/data_folder.h"
-
-namespace {
-
-// Ctrl-C or a terminate request: quit as the q key does, so the mount is stopped too.
-std::atomic<bool> stopRequestedBySignal{false};
-extern "C" void RequestStop(int) { stopRequestedBySignal = true; }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const orv::CommandLine line = orv::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -51,6 +42,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   application.setStyle(QStyleFactory::create("Fusion"));
+  // Caught from before anything is opened; acted on once the program exists.
+  orv::QuitSignals quitSignals;
 
   orv::RealClock clock;
   orv::QtEventPump events(clock);
@@ -81,9 +74,15 @@ int main(int argc, char** argv) {
   std::tm localStart{};
   localtime_r(&started, &localStart);
 
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
+  // Ctrl-C, a terminate request or a closed terminal: quit as the q key does, so the mount
+  // is stopped too, in whatever wait the program is.
+  quitSignals.onSignal([&](int signal) {
+    if (assembly.state.Quitting || !program.running()) return;
+    window.log(orv::QuitSignalText(signal) + ": the program quits and stops the mount, as q does");
+    program.QuitProgram();
+  });
   window.show();
+  if (!quitSignals.error().empty()) window.log(quitSignals.error());
   if (const orv::Status opened = orv::OpenSessionLog(localStart, sessionLog, sessionLogPath); opened.ok()) {
     window.copyLogTo(&sessionLog);
     window.log("Session log: " + sessionLogPath);
@@ -94,10 +93,6 @@ int main(int argc, char** argv) {
     for (const std::string& hint : assembly.simulation->hints()) window.log(hint);
   program.FormCreate();
   while (program.running()) {
-    if (stopRequestedBySignal) {
-      program.QuitProgram();
-      break;
-    }
     if (program.idleInstalled()) {
       program.AppIdle();
       if (assembly.simulation && assembly.simulation->keepPassAhead(assembly.state.Mode == orv::ModeIdle)) {

@@ -53,6 +53,13 @@ QString FromBytes(std::string_view text) {
 }
 std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
 
+// A button takes a single '&' as the mark of its shortcut key; a caption's own '&' is
+// doubled so that it shows and makes no shortcut.
+QString ButtonCaption(std::string_view text) { return FromBytes(text).replace('&', QStringLiteral("&&")); }
+std::string ButtonText(const QAbstractButton& button) {
+  return ToBytes(button.text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+
 // Log lines are the program's own words, in UTF-8, or carry the mount's bytes (the degree
 // sign 0xDF), which are not valid UTF-8 and are shown as Latin-1 like every caption.
 QString LogText(std::string_view text) {
@@ -140,6 +147,9 @@ TOrvane10f::~TOrvane10f() = default;
 QLabel* TOrvane10f::addLabel(Control name, const char* objectName, int x, int y, int w, int h,
                              const char* caption) {
   auto* label = new QLabel(QString::fromLatin1(caption), this);
+  // Captions carry text from outside (the pass's name, the mount's answers): shown as the
+  // characters they are, never as markup.
+  label->setTextFormat(Qt::PlainText);
   label->setObjectName(objectName);
   label->setGeometry(x, y, w, h);
   controls_[name] = label;
@@ -450,7 +460,7 @@ void TOrvane10f::show(Control name, std::string_view text) {
         name != Control::Guidance)
       label->adjustSize();
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(FromBytes(text));
+    button->setText(ButtonCaption(text));
   }
   // The log keeps each new status text once: a countdown rewritten on every frame with the
   // same words would drown everything else.
@@ -461,7 +471,7 @@ void TOrvane10f::show(Control name, std::string_view text) {
 std::string TOrvane10f::caption(Control name) const {
   QWidget* widget = control(name);
   if (auto* label = qobject_cast<QLabel*>(widget)) return ToBytes(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return ToBytes(button->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return ButtonText(*button);
   return {};
 }
 

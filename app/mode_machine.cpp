@@ -81,22 +81,32 @@ std::optional<std::string> Program::ModeStep() {
         ResetToIdle("the home position is reached");
       }
       break;
-    case ModePassArmed:
-      switch (const PassStart start = parts_.FindPassStart()) {
-        case PassStart::Found:
-          break;
-        case PassStart::None:
-          ChangeMode(ModeIdle, "the pass has no record to pick the satellite up at");
-          return std::nullopt;
-        case PassStart::NotToday:
-        case PassStart::Over:
-          ResetToIdle(start == PassStart::Over ? "the pass is over" : "the pass is not today");
-          ShowStatus(ctx_.display, PassRefusalText(s_, start));
-          return std::nullopt;
+    case ModePassArmed: {
+      Status armed = parts_.CheckPassToArm();
+      if (armed.ok()) {
+        switch (const PassStart start = parts_.FindPassStart()) {
+          case PassStart::Found:
+            break;
+          case PassStart::None:
+            armed = Status::Error("Track not started: no start found: no record to pick the satellite up at");
+            break;
+          case PassStart::NotToday:
+          case PassStart::Over:
+            armed = Status::Error(PassRefusalText(s_, start));
+            break;
+        }
+      }
+      if (!armed.ok()) {
+        // A tick of Track that leads nowhere is undone, and the reason stays on the status
+        // line (and so in the log).
+        ResetToIdle("Track refused");
+        ShowStatus(ctx_.display, armed.message());
+        break;
       }
       ChangeMode(ModePassWaiting, "the pick-up record is found");
       ctx_.display.show(Control::Progress, "WAITING FOR SATELLITE -- CLICK STOP TO ABORT");
       break;
+    }
     case ModePassWaiting:
       if (parts_.PassStarted()) {
         ChangeMode(ModePassTracking, "the pass has started");

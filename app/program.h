@@ -52,7 +52,7 @@ class Program {
   bool running() const { return running_; }
   int exitCode() const { return exitCode_; }
   // Ends the top-level loop once the handler or cycle now running has returned; the first
-  // exit code given is the one kept.
+  // exit code given is the one kept, and after a start-up that gave up it is at least 1.
   void stop(int exitCode);
 
  private:
@@ -63,6 +63,7 @@ class Program {
   void PacingWaitForSecond();
   void PacingWaitForSlot(std::int64_t start);
   void StartupFailed(std::string_view step, const std::string& message);
+  void StartupGaveUp(const std::string& reason);
   void PrimeFrameFilter();
   bool StartupInterrupted() const { return ctx_.state.Quitting || !running_; }
 
@@ -73,6 +74,7 @@ class Program {
   bool idleInstalled_ = false;
   bool running_ = true;
   int exitCode_ = 0;
+  int failedExitCode_ = 0;  // the least exit code once start-up has given up
 };
 
 // The rate display: one decimal and at most five significant digits, exponent notation

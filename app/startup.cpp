@@ -1,5 +1,6 @@
 // Start-up and the ways out of the program.
 
+#include <algorithm>
 #include <string>
 
 #include "app/program.h"
@@ -19,6 +20,16 @@ void Program::StartupFailed(std::string_view step, const std::string& message) {
   // Once cycles are installed they run on with the mode machine off (Ready stays false);
   // what they need beyond the steps already done is made ready here.
   if (idleInstalled_) PrimeFrameFilter();
+}
+
+void Program::StartupGaveUp(const std::string& reason) {
+  // The window stays, with the reason in it, until the operator quits; however the program
+  // then ends, it ends with status 1. Ready stays false, so the cycles that run meanwhile
+  // send nothing to the mount.
+  ctx_.display.log(reason);
+  ctx_.display.show(Control::Progress, "START-UP GAVE UP -- PRESS Q TO QUIT");
+  failedExitCode_ = 1;
+  PrimeFrameFilter();
 }
 
 void Program::PrimeFrameFilter() {
@@ -69,6 +80,7 @@ void Program::FormCreate() {
   controls_.selectRadioItem(0);
 
   parts_.SetMountClock();
+  if (StartupInterrupted()) return;
 
   ChangeMode(ModeIdle, "start-up");
   s_.ReplyText.clear();
@@ -91,9 +103,9 @@ void Program::FormCreate() {
 
   if (!parts_.WaitForTelescope()) {
     if (StartupInterrupted()) return;  // the operator quit during the wait
-    ctx_.display.log("The mount gave no position; the program ends. Check the cable and the mount's power.");
-    s_.Quitting = true;
-    stop(1);
+    StartupGaveUp(
+        "The mount gave no position, so start-up has given up. Check the cable and the mount's power, then "
+        "quit with q (or close the window) and start the program again.");
     return;
   }
   if (StartupInterrupted()) return;
@@ -123,7 +135,7 @@ void Program::Cleanup() {
 }
 
 void Program::stop(int exitCode) {
-  if (running_) exitCode_ = exitCode;
+  if (running_) exitCode_ = std::max(exitCode, failedExitCode_);
   running_ = false;
 }
 

@@ -23,7 +23,7 @@ class Subsystems {
   virtual void SetMountClock() = 0;
   virtual void IdentifyMount() = 0;
   virtual void ReadLatitude() = 0;
-  virtual bool WaitForTelescope() = 0;  // false: the mount gave no position; the program ends
+  virtual bool WaitForTelescope() = 0;  // false: the mount gave no position; start-up gives up
   virtual void SetFocuserSlow() = 0;
   virtual void SendQuitCommands() = 0;
   virtual void DisconnectCamera() = 0;
@@ -36,6 +36,7 @@ class Subsystems {
   virtual void SendGoto() = 0;
   virtual void RequestTelescopePosition() = 0;
   virtual void ReadPositionReplies() = 0;
+  virtual Status CheckPassToArm() = 0;  // the reason when the loaded pass cannot be armed now
   virtual PassStart FindPassStart() = 0;
   virtual bool PassStarted() = 0;
   virtual PassStep TrackPassStep() = 0;

@@ -2,6 +2,7 @@
 // nudge step.
 
 #include "app/program.h"
+#include "core/status.h"
 
 namespace orv {
 
@@ -33,6 +34,10 @@ void Program::trackerClick() {
     ChangeMode(ModePassArmed, "Track clicked");
     ctx_.display.setText(Control::PickStar, "");
     return;
+  }
+  if (s_.Mode == ModeIdle && controls_.isChecked(Control::tracker)) {
+    ShowStatus(ctx_.display,
+               "Track not started: click the pass name to load the path file first, then tick Track");
   }
   controls_.setChecked(Control::tracker, false);
 }

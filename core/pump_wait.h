@@ -8,7 +8,8 @@ namespace orv {
 void PumpWait(Context& ctx, double ms);
 
 // Sleeps on the event loop until the counter reaches `deadline`, handling (or deferring)
-// operator input, then finishes the last stretch precisely. Used by every wait.
+// operator input, then finishes the last stretch precisely. Used by every wait. Returns at
+// once once the program is quitting.
 void WaitUntil(Context& ctx, std::int64_t deadline, PumpInput input);
 
 }  // namespace orv

@@ -100,7 +100,14 @@ StarGoto SeekStar(Context& ctx, char key) {
     ShowStatus(ctx.display, "Star number must be digits only (for example 123); nothing sent");
     return StarGoto::NotStarted;
   }
-  SendCommand(ctx, lx200::SelectStar(number));
+  // Without the selection the questions and the slew that follow would take the mount to
+  // whichever star was selected before, so a selection the line cannot take ends here.
+  if (!SendCommand(ctx, lx200::SelectStar(number))) {
+    ShowStatus(ctx.display, "Star number of " + std::to_string(number.size()) +
+                                " digits does not fit in the mount's send buffer (" +
+                                std::to_string(ctx.mount.SendRoom()) + " bytes free); nothing sent");
+    return StarGoto::NotStarted;
+  }
   PumpWait(ctx, 200.0);
   // The operator may have quit during the wait: then the star is left unvisited.
   if (s.Quitting) return StarGoto::NotStarted;

@@ -38,13 +38,21 @@ void SetMountClock(Context& ctx) {
   if (ctx.state.Quitting) return;
   std::string answer;
 
+  // A quit during any of the waits ends the exchange there, with nothing more shown or
+  // sent: from then on only the stop commands may reach the mount.
+  const auto answered = [&](char expected, const char* missing) {
+    const bool got = ReadReply(ctx, answer, expected);
+    if (ctx.state.Quitting) return false;
+    ShowStatus(ctx.display, got ? answer : missing);
+    return true;
+  };
   ctx.mount.WriteText(lx200::SetLocalTime(time));
-  ShowStatus(ctx.display, ReadReply(ctx, answer, '1') ? answer : "Time not acknowledged");
+  if (!answered('1', "Time not acknowledged")) return;
 
   ctx.mount.WriteText(lx200::SetDate(date));
-  ShowStatus(ctx.display, ReadReply(ctx, answer, '1') ? answer : "Date not acknowledged");
+  if (!answered('1', "Date not acknowledged")) return;
   for (int i = 0; i < 2; ++i) {
-    ShowStatus(ctx.display, ReadReply(ctx, answer, lx200::kReplyEnd) ? answer : "No response from telescope");
+    if (!answered(lx200::kReplyEnd, "No response from telescope")) return;
   }
 }
 
@@ -100,7 +108,7 @@ bool WaitForTelescope(Context& ctx) {
     ShowStatus(ctx.display, "TELESCOPE NOT RESPONDING");
     PumpWait(ctx, 1000.0);
     // The precision switch still has its one go: a mount that wakes up now gets its toggle,
-    // but the program ends all the same.
+    // but start-up gives up all the same.
     if (ctx.state.Quitting) return false;
     SendCommand(ctx, lx200::TogglePrecision());
     PumpWait(ctx, 500.0);
@@ -118,7 +126,7 @@ bool WaitForTelescope(Context& ctx) {
           "Mount stays in low precision; set it to high precision (long format) and restart the program");
       return true;
     case PrecisionSwitch::NoAnswer:
-      ctx.display.log("the mount stopped answering while switching to high precision; the program ends");
+      ctx.display.log("the mount stopped answering while switching to high precision; start-up gives up");
       return false;
     case PrecisionSwitch::Quit:
       break;

@@ -20,8 +20,9 @@ void SetMountClock(Context& ctx);
 void ReadLatitude(Context& ctx);
 
 // Start-up: waits for a first RA answer and switches the mount to high precision. Returns
-// false when the mount gave no position ("TELESCOPE NOT RESPONDING", the program must end
-// with exit status 1), or when the program is quitting (ctx.state.Quitting tells which).
+// false when the mount gave no position ("TELESCOPE NOT RESPONDING": start-up gives up, and
+// the program ends with exit status 1), or when the program is quitting
+// (ctx.state.Quitting tells which).
 bool WaitForTelescope(Context& ctx);
 
 // How a switch to high-precision answers ended.

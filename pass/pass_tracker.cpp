@@ -129,14 +129,50 @@ std::string PassRefusalText(const TrackerState& state, PassStart outcome) {
   };
   switch (outcome) {
     case PassStart::NotToday:
-      return "This pass starts " + when(1) + ", not today: load today's pass, or tick Track on that day.";
+      return "Track not started: the pass starts " + when(1) +
+             ", not today; load today's pass, or tick Track on that day";
     case PassStart::Over:
-      return "This pass ended " + when(state.PassCount) + ": load a pass still to come.";
+      return "Track not started: the pass is already over: it ended " + when(state.PassCount) +
+             "; load a pass still to come";
     case PassStart::Found:
     case PassStart::None:
       break;
   }
   return {};
+}
+
+Status CheckPassToArm(Context& ctx) {
+  const TrackerState& s = ctx.state;
+  const int count = s.PassCount;
+  if (count == 0) {
+    return Status::Error(
+        "Track not started: the path file has no records, only its header; write the pass below its six "
+        "header lines and click the pass name to reload it");
+  }
+  // Within a pass each record is a second after the one before; a step back of less than
+  // half a day is a step back in time, a larger one the pass crossing midnight.
+  for (int i = 2; i <= count; ++i) {
+    double step = PassRecordTime(s, i) - PassRecordTime(s, i - 1);
+    if (step < 0) step += 1;
+    if (step >= 0.5) {
+      return Status::Error("Track not started: the records are out of order: record " + std::to_string(i) +
+                           " (" + s.PassTimes[i] + ") comes before record " + std::to_string(i - 1) + " (" +
+                           s.PassTimes[i - 1] + "); the path file must hold the pass in time order");
+    }
+  }
+  if (count < LookAhead + 2) {
+    return Status::Error("Track not started: no start found: the pass has " + std::to_string(count) +
+                         " records, and finding where to pick the satellite up takes at least " +
+                         std::to_string(LookAhead + 2));
+  }
+  // A dated pass is placed on its own day by the start search, which says when it is over.
+  const double timeOfDay = ctx.clock.timeOfDay();
+  if (!s.PassDated && PassTimeline(s, count).time() < PlaceClock(timeOfDay, PassRecordTime(s, 1))) {
+    return Status::Error("Track not started: the pass is already over: its records end at " +
+                         s.PassTimes[count] + " and the clock reads " + LongTimeText(timeOfDay) +
+                         "; load a pass still to come");
+  }
+  return Status::Ok();
 }
 
 PassStart FindPassStart(Context& ctx) {

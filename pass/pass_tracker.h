@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "core/status_result.h"
 
 namespace orv {
 
@@ -25,6 +26,11 @@ enum class PassStep {
   LastTarget,  // this frame's target is set, and no segment is left after it
   UsedUp,      // the pass data is used up: no target this frame
 };
+
+// Whether the loaded pass can be armed now, and why not: it has no records, its records
+// run backwards in time, it has too few for the start search, or its last record is past
+// by the clock.
+Status CheckPassToArm(Context& ctx);
 
 // Settles on the record at which to pick the satellite up and makes its position the
 // target (ObjRA/ObjDec), with the segment held there until the first whole-second step;

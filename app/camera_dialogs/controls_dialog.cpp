@@ -37,7 +37,10 @@ void ShowControlsDialog(QWidget* parent, FrameSource& source) {
       value->setNum(position);
       source.setControl(id, position);
     });
-    grid->addWidget(new QLabel(QString::fromStdString(control.label), dialog), row, 0);
+    // The driver names its controls: its text is shown as characters, never as markup.
+    auto* name = new QLabel(QString::fromStdString(control.label), dialog);
+    name->setTextFormat(Qt::PlainText);
+    grid->addWidget(name, row, 0);
     grid->addWidget(slider, row, 1);
     grid->addWidget(value, row, 2);
     ++row;

@@ -221,9 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Polar, ClosedLoopTelemetry, ::testing::Values('P'));
 INSTANTIATE_TEST_SUITE_P(Mounts, ClosedLoop, ::testing::Values('P', 'A'),
                          [](const auto& info) { return info.param == 'P' ? "Polar" : "AltAz"; });
 
-// A mount that never answers: start-up says so step by step and the program ends with
-// status 1, on the fake clock in a moment.
-TEST(SilentMount, StartUpGivesUpAndTheProgramEnds) {
+// A mount that never answers: start-up says so step by step and gives up, on the fake
+// clock in a moment; the window stays with the reason until the operator quits, and the
+// program then ends with status 1.
+TEST(SilentMount, StartUpGivesUpAndTheWindowKeepsTheReasonUntilQuit) {
   FakeClock clock{0.5};
   FakeEventPump events{clock};
   Assembly assembly{clock, events};
@@ -252,9 +253,14 @@ TEST(SilentMount, StartUpGivesUpAndTheProgramEnds) {
   }
   EXPECT_EQ(window.caption(Control::Mount), "ALT-AZ");
   EXPECT_FALSE(state.Ready);
+  EXPECT_GT(seconds, 30.0);  // the mount was given every chance it is owed
+
+  for (int cycle = 0; cycle < 15 * 30 && program.running(); ++cycle) program.AppIdle();
+  EXPECT_TRUE(program.running());
+  EXPECT_TRUE(window.messageLog()->toPlainText().contains("gave no position"));
+  program.KeyCommand('q');
   EXPECT_FALSE(program.running());
   EXPECT_EQ(program.exitCode(), 1);
-  EXPECT_GT(seconds, 30.0);  // the mount was given every chance it is owed
   std::filesystem::remove_all(folder);
 }
 

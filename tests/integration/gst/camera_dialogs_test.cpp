@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -125,6 +126,22 @@ TEST(ControlsDialog, EachSliderActsAtOnceOnItsOwnSetting) {
   ASSERT_EQ(camera.set.size(), 2u);
   EXPECT_EQ(camera.set[0], std::make_pair(std::string("gain"), 40));
   EXPECT_EQ(camera.set[1], std::make_pair(std::string("brightness"), -3));
+}
+
+// A driver names its own controls; the name shows as the characters it holds.
+TEST(ControlsDialog, ShowsTheDriversNamesAsPlainText) {
+  QWidget window;
+  RecordingCamera camera;
+  camera.settings = {{"gain", "<b>Gain</b>", 0, 255, 1, 32}};
+  ShowControlsDialog(&window, camera);
+  auto* dialog = window.findChild<QDialog*>(kControlsDialogName);
+  ASSERT_NE(dialog, nullptr);
+  const QLabel* name = nullptr;
+  for (const QLabel* label : dialog->findChildren<QLabel*>())
+    if (label->text() == QStringLiteral("<b>Gain</b>")) name = label;
+  ASSERT_NE(name, nullptr);
+  // Rendered as markup it would be narrower than its characters.
+  EXPECT_GE(name->sizeHint().width(), name->fontMetrics().horizontalAdvance(name->text()));
 }
 
 }  // namespace

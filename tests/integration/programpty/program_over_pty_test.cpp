@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <regex>
 
 #include "mount/coord_text.h"
@@ -127,6 +131,59 @@ TEST_F(OverThePty, APassIsAwaitedFollowedFrameByFrameAndStopped) {
   EXPECT_EQ(rig.state.Mode, ModeIdle);
   EXPECT_TRUE(rig.program->running());
   EXPECT_EQ(rig.window.caption(Control::Progress), "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
+}
+
+// A pass that cannot be flown, loaded from its file by the real reader: Track is unticked
+// at the next cycle and the status line and the log say why; nothing but the position
+// poll reaches the mount.
+TEST_F(OverThePty, TrackRefusesAPassThatCannotBeFlownAndSaysWhy) {
+  // Record lines whose times are `offsets` seconds from now, as the loader will read them
+  // back in the program's time zone.
+  const auto records = [&](std::vector<int> offsets) {
+    const long now = std::lround(rig.clock.timeOfDay() * 86400.0) - rig.state.TimeZone * 3600L;
+    std::string text;
+    for (const int offset : offsets) {
+      const long t = ((now + offset) % 86400 + 86400) % 86400;
+      char line[80];
+      std::snprintf(line, sizeof line, "06/21/05|%02ld:%02ld:%02ld|180.0|+40.0|10.00000|+20.00000\n",
+                    t / 3600, t / 60 % 60, t % 60);
+      text += line;
+    }
+    return text;
+  };
+  const auto span = [](int from, int count, int step) {
+    std::vector<int> offsets;
+    for (int k = 0; k < count; ++k) offsets.push_back(from + step * k);
+    return offsets;
+  };
+  struct Case {
+    const char* name;
+    std::string records;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"only its header", "", "has no records"},
+      {"running backwards", records(span(120, 20, -1)), "records are out of order"},
+      {"an hour ago", records(span(-3600, 20, 1)), "already over"},
+  };
+  // The path files are the test's own: the simulation's elements must not predict over them.
+  rig.assembly.options.tleFile.clear();
+  for (const Case& c : cases) {
+    std::ofstream(rig.assembly.options.pathFile, std::ios::trunc)
+        << "Pass prediction\nTEST SAT\nh3\nh4\nh5\nh6\n"
+        << c.records;
+    rig.program->loadfile();
+    ASSERT_FALSE(rig.state.NoPathFile) << c.name;
+    const std::size_t before = sent().size();
+    rig.window.setChecked(Control::tracker, true);
+    rig.runFor(0.3);
+    EXPECT_EQ(rig.state.Mode, ModeIdle) << c.name;
+    EXPECT_FALSE(rig.window.isChecked(Control::tracker)) << c.name;
+    EXPECT_NE(rig.window.caption(Control::TrackStatus).find(c.reason), std::string::npos)
+        << c.name << ": " << rig.window.caption(Control::TrackStatus);
+    EXPECT_TRUE(rig.window.messageLog()->toPlainText().contains(QString::fromLatin1(c.reason))) << c.name;
+    EXPECT_TRUE(std::regex_match(sent().substr(before), std::regex("(:GR#:GD#)*"))) << c.name;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <cstdlib>
@@ -29,6 +30,10 @@
 #include "app/program_controls.h"
 #include "app/quit_key_filter.h"
 #include "app/session_log.h"
+#include "mount/lx200.h"
+#include "mount/mount_session.h"
+#include "pass/pass_tables.h"
+#include "pass/path_file.h"
 #include "program_fixture.h"
 
 namespace orv {
@@ -585,6 +590,46 @@ TEST_F(WindowFixture, TheSessionLogKeepsEveryLineWithItsTime) {
   const std::string all((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "21:00:05 Session log: " + path + "\n21:00:05   4 % of pass\n21:00:05   5 % of pass\n");
   fs::remove_all(state);
+}
+
+// Text from outside the program is shown as the characters it holds: a label renders no
+// markup and a button takes no '&' as its shortcut key.
+const std::string kMarkup = "<b>x</b> & <i>y</i>";
+
+// Markup rendered would be narrower than the characters set in the label's font.
+bool ShowsTheCharacters(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    return label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    return QKeySequence::mnemonic(button->text()).isEmpty();
+  return true;
+}
+
+TEST_F(WindowFixture, NoControlRendersMarkup) {
+  for (int c = static_cast<int>(Control::Label1); c <= static_cast<int>(Control::Threshold); ++c) {
+    const auto name = static_cast<Control>(c);
+    QWidget* widget = window.control(name);
+    if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget)) continue;
+    window.show(name, kMarkup);
+    EXPECT_TRUE(ShowsTheCharacters(widget)) << widget->objectName().toStdString();
+    EXPECT_EQ(window.caption(name), kMarkup) << widget->objectName().toStdString();
+  }
+}
+
+TEST_F(WindowFixture, ThePassNameAndTheMountsAnswersShowAsPlainText) {
+  QTemporaryDir folder;
+  options.pathFile = (folder.path() + "/satpath.txt").toStdString();
+  std::ofstream(options.pathFile) << "header\r\n" << kMarkup << "\r\nh3\r\nh4\r\nh5\r\nh6\r\n";
+  AllocatePassTables(state);
+  ASSERT_TRUE(LoadPathFile(ctx).ok());
+  EXPECT_EQ(window.caption(Control::ObjName), kMarkup);
+  EXPECT_TRUE(ShowsTheCharacters(window.control(Control::ObjName)));
+
+  mount.replyTo(lx200::GetLatitude(), kMarkup + "#");
+  ReadLatitude(ctx);
+  ASSERT_NE(window.caption(Control::TrackStatus).find(kMarkup), std::string::npos);
+  EXPECT_TRUE(ShowsTheCharacters(window.control(Control::TrackStatus)));
+  EXPECT_TRUE(window.messageLog()->toPlainText().contains(QString::fromStdString(kMarkup)));
 }
 
 }  // namespace

@@ -106,18 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "WAITING FOR SATELLITE -- CLICK STOP TO ABORT",
                            true,
                            {}},
-                      Step{"NoPassFound",
-                           ModePassArmed,
-                           'P',
-                           100,
-                           false,
-                           PassStep::GoesOn,
-                           PassStart::None,
-                           true,
-                           ModeIdle,
-                           {},
-                           false,
-                           {}},
+                      Step{"NoPassFound", ModePassArmed, 'P', 100, false, PassStep::GoesOn, PassStart::None,
+                           true, ModeIdle, kIdleText, false,
+                           "Track not started: no start found: no record to pick the satellite up at"},
                       Step{"PassNotYet",
                            ModePassWaiting,
                            'P',
@@ -222,6 +213,37 @@ TEST(ModeMachine, LogsEveryChangeWithItsReason) {
                                     "mode HomeRequested \u2192 Homing: the home target is set",
                                     "mode Homing \u2192 Idle: the home position is reached",
                                 }));
+}
+
+// A tick of Track that cannot lead to waiting or tracking is undone at the next cycle,
+// with the reason on the status line, and nothing is sent to the mount.
+TEST(ModeMachine, ArmingThatLeadsNowhereUnticksTrackAndSaysWhy) {
+  struct Case {
+    const char* name;
+    Status armable;
+    PassStart start;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"refused by the pass", Status::Error("Track not started: the pass is already over"), PassStart::Found,
+       "Track not started: the pass is already over"},
+      {"no start found", Status::Ok(), PassStart::None, "Track not started: no start found"},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    f.startUp();
+    f.state.NoPathFile = false;
+    f.parts.passArmable = c.armable;
+    f.parts.passStart = c.start;
+    f.click(Control::tracker);
+    ASSERT_EQ(f.state.Mode, ModePassArmed) << c.name;
+    f.program.FrameTick();
+    EXPECT_EQ(f.state.Mode, ModeIdle) << c.name;
+    EXPECT_FALSE(f.controls.isChecked(Control::tracker)) << c.name;
+    EXPECT_TRUE(f.display.caption(Control::TrackStatus).starts_with(c.reason)) << c.name;
+    EXPECT_FALSE(f.parts.called("SendGoto")) << c.name;
+    EXPECT_TRUE(f.program.running()) << c.name;
+  }
 }
 
 TEST(ModeMachine, StarArrivalArmsSync) {

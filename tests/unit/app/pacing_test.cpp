@@ -91,6 +91,53 @@ TEST_F(PacingTest, OperatorInputIsHandledBetweenCyclesNeverInside) {
   EXPECT_EQ(f.state.NudgeStep, 1);
 }
 
+TEST(PacingOnTheClock, TheSecondsWaitEndsAtTheNextHalfSecondMark) {
+  // The clock moves on a little at every read, as a real one does; a last cycle that
+  // starts a hair before the half-second mark must not sleep through the change it meets.
+  struct Case {
+    const char* name;
+    double fraction;  // of the second at which the last cycle's wait begins
+  };
+  for (const Case& c : {Case{"early in the second", 0.2}, Case{"just after the mark", 0.501},
+                        Case{"straddling the mark", 0.4995}, Case{"a hair before the mark", 0.49999},
+                        Case{"late in the second", 0.9}}) {
+    ProgramFixture g;
+    g.startUp();
+    const double second = 43200 + 17;
+    g.state.LastSecond = std::llround(second + c.fraction);
+    g.state.FrameIndex = g.state.TargetFps - 1;
+    // The cycle's own work takes it to the moment the wait begins.
+    g.parts.onGrab = [&] {
+      g.clock.setTimeOfDay((second + c.fraction) / 86400.0);
+      g.clock.setAutoStep(FakeClock::kFrequency / 2000);  // half a millisecond a read
+    };
+    g.program.AppIdle();
+    const double markAfter = std::floor(second + c.fraction - 0.5) + 1.5;
+    const double ended = g.clock.timeOfDay() * 86400.0;
+    EXPECT_GE(ended, markAfter) << c.name;
+    EXPECT_LT(ended, markAfter + 0.005) << c.name;
+    EXPECT_EQ(g.state.FrameIndex, 0) << c.name;
+  }
+}
+
+TEST(PacingOnTheClock, GroupsKeepTheirPhaseAcrossMidnight) {
+  ProgramFixture g;
+  g.clock.setTimeOfDay((86400 - 20 + 0.123) / 86400.0);
+  g.startUp();
+  std::vector<double> groupStarts;
+  for (int cycle = 0; cycle < 15 * 30; ++cycle) {
+    if (g.state.FrameIndex == 0) groupStarts.push_back(FractionOfSecond(g.clock));
+    g.program.AppIdle();
+  }
+  ASSERT_EQ(groupStarts.size(), 30u);
+  // Settled on the half-second marks in the seconds before midnight, they stay there after
+  // it.
+  for (std::size_t i = 12; i < groupStarts.size(); ++i) {
+    EXPECT_GE(groupStarts[i], 0.5) << i;
+    EXPECT_LT(groupStarts[i], 0.502) << i;
+  }
+}
+
 TEST(RateDisplay, Formats) {
   struct Case {
     long double rate;

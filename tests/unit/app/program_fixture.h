@@ -28,6 +28,7 @@ class RecordingParts : public Subsystems {
   bool passStarted = false;
   PassStep passStep = PassStep::GoesOn;
   PassStart passStart = PassStart::Found;
+  Status passArmable = Status::Ok();
   TrackerState* state = nullptr;
   char identifiedAs = 'P';
   std::function<void()> onGrab;
@@ -81,6 +82,10 @@ class RecordingParts : public Subsystems {
   void SendGoto() override { calls.push_back("SendGoto"); }
   void RequestTelescopePosition() override { calls.push_back("RequestTelescopePosition"); }
   void ReadPositionReplies() override { calls.push_back("ReadPositionReplies"); }
+  Status CheckPassToArm() override {
+    calls.push_back("CheckPassToArm");
+    return passArmable;
+  }
   PassStart FindPassStart() override {
     calls.push_back("FindPassStart");
     return passStart;

@@ -74,15 +74,40 @@ TEST(StartUp, StopsAtAFailingStepAndShowsWhy) {
   }
 }
 
-TEST(StartUp, ASilentMountEndsTheProgramWithStatusOne) {
-  ProgramFixture f;
-  f.parts.telescopeAnswers = false;
-  f.program.FormCreate();
-  EXPECT_FALSE(f.state.Ready);
-  EXPECT_FALSE(f.program.running());
-  EXPECT_EQ(f.program.exitCode(), 1);
-  EXPECT_FALSE(f.parts.called("SetFocuserSlow"));
-  EXPECT_FALSE(f.parts.called("SendQuitCommands"));
+// A start-up that gives up keeps the window, with its reason, until the operator quits;
+// the program then ends with status 1 whichever way out is taken.
+TEST(StartUp, ASilentMountKeepsTheWindowWithTheReasonUntilTheOperatorQuits) {
+  struct Case {
+    const char* name;
+    void (*quit)(Program&);
+    bool stopsTheMount;
+  };
+  const Case cases[] = {
+      {"q", [](Program& p) { p.KeyCommand('q'); }, true},
+      {"window closed", [](Program& p) { p.Cleanup(); }, false},
+      {"terminal signal", [](Program& p) { p.QuitProgram(); }, true},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    f.parts.telescopeAnswers = false;
+    f.program.FormCreate();
+    EXPECT_TRUE(f.program.running()) << c.name;
+    EXPECT_FALSE(f.state.Ready) << c.name;
+    EXPECT_FALSE(f.parts.called("SetFocuserSlow")) << c.name;
+    ASSERT_FALSE(f.display.logLines.empty()) << c.name;
+    const std::string reason = f.display.logLines.back();
+    EXPECT_NE(reason.find("gave no position"), std::string::npos) << reason;
+    f.parts.calls.clear();
+    for (int cycle = 0; cycle < 15 * 60; ++cycle) f.program.AppIdle();  // a minute
+    EXPECT_TRUE(f.program.running()) << c.name;
+    EXPECT_EQ(f.display.logLines.back(), reason) << c.name;
+    EXPECT_EQ(f.display.caption(Control::Progress), "START-UP GAVE UP -- PRESS Q TO QUIT") << c.name;
+    EXPECT_FALSE(f.parts.called("SendGoto") || f.parts.called("RequestTelescopePosition")) << c.name;
+    c.quit(f.program);
+    EXPECT_FALSE(f.program.running()) << c.name;
+    EXPECT_EQ(f.program.exitCode(), 1) << c.name;
+    EXPECT_EQ(f.parts.called("SendQuitCommands"), c.stopsTheMount) << c.name;
+  }
 }
 
 TEST(StartUp, QuitDuringTheMountWaitsStopsTheRest) {

@@ -64,6 +64,8 @@ TEST(Track, NeedsALoadedPathFile) {
   f.click(Control::tracker);
   EXPECT_EQ(f.state.Mode, ModeIdle);
   EXPECT_FALSE(f.controls.isChecked(Control::tracker));
+  EXPECT_NE(f.display.caption(Control::TrackStatus).find("click the pass name to load the path file first"),
+            std::string::npos);
 
   f.state.NoPathFile = false;
   f.click(Control::tracker);

@@ -56,5 +56,25 @@ TEST_F(PumpWaitTest, ReturnsAtOnceWhenQuitInterruptsIt) {
   EXPECT_LT(clock.peek(), FakeClock::kFrequency / 10);
 }
 
+TEST_F(PumpWaitTest, AWaitBegunOnceQuittingDoesNotWait) {
+  struct Case {
+    const char* name;
+    void (*wait)(Context&);
+  };
+  const Case cases[] = {
+      {"PumpWait", [](Context& c) { PumpWait(c, 1000.0); }},
+      {"WaitUntil handling input",
+       [](Context& c) { WaitUntil(c, FakeClock::kFrequency, PumpInput::Handle); }},
+      {"WaitUntil deferring input",
+       [](Context& c) { WaitUntil(c, FakeClock::kFrequency, PumpInput::Defer); }},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t start = clock.peek();
+    state.Quitting = true;
+    c.wait(ctx);
+    EXPECT_EQ(clock.peek(), start) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orv

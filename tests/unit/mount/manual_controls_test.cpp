@@ -215,6 +215,32 @@ TEST_F(ManualControls, SeekStarTakesOnlyANumber) {
   }
 }
 
+TEST_F(ManualControls, SeekStarRefusesANumberThatCannotBeSent) {
+  // A selection the line cannot take is refused before anything goes out: sending the
+  // questions and the slew without it would take the mount back to the star selected before.
+  struct Case {
+    const char* name;
+    std::string box;
+    int sendRoom;
+  };
+  const Case cases[] = {
+      {"longer than the whole buffer", std::string(3000, '7'), 2048},
+      {"longer than the room left", "123", 4},
+  };
+  for (const Case& c : cases) {
+    StarRig t;
+    t.mount.sendRoom = c.sendRoom;
+    t.state.ObjRA = t.state.StarRA = "01:02:03#";
+    t.display.setText(Control::PickStar, c.box);
+    EXPECT_EQ(SeekStar(t.ctx, '\r'), StarGoto::NotStarted) << c.name;
+    EXPECT_EQ(t.mount.sent, "") << c.name;
+    EXPECT_EQ(t.state.ObjRA, "01:02:03#") << c.name;
+    EXPECT_EQ(t.state.StarRA, "01:02:03#") << c.name;
+    EXPECT_NE(t.status().find(std::to_string(c.box.size()) + " digits"), std::string::npos) << t.status();
+    EXPECT_NE(t.status().find("nothing sent"), std::string::npos) << t.status();
+  }
+}
+
 TEST_F(ManualControls, QuitDuringTheStarWaitSendsNoSlew) {
   StarRig t;
   t.display.setText(Control::PickStar, "123");

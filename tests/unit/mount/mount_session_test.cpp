@@ -139,6 +139,38 @@ TEST_F(MountSession, QuitDuringTheWaitSendsNothingMore) {
   EXPECT_LT(seconds(), 5.6);
 }
 
+// A quit from outside the window (a signal) arrives in whatever wait start-up is in, the
+// reply waits that hold operator input back included: the step ends within a second, and
+// after the stop commands nothing more reaches the mount.
+TEST(MountSessionQuit, AQuitInAnyStartUpWaitEndsItWithTheStopCommandsLast) {
+  struct Case {
+    const char* name;
+    void (*step)(Context&);
+    double quitAt;  // seconds into the step
+  };
+  const Case cases[] = {
+      {"clock: the time's answer", SetMountClock, 0.5},
+      {"clock: the date's answer", SetMountClock, 3.0},
+      {"clock: the first text", SetMountClock, 6.0},
+      {"clock: the second text", SetMountClock, 12.0},
+      {"identification", IdentifyMount, 4.0},
+      {"latitude", ReadLatitude, 2.5},
+      {"first position", [](Context& ctx) { WaitForTelescope(ctx); }, 3.0},
+      {"position retry", [](Context& ctx) { WaitForTelescope(ctx); }, 8.5},
+      {"after no position", [](Context& ctx) { WaitForTelescope(ctx); }, 18.2},
+  };
+  for (const Case& c : cases) {
+    MountRig t;
+    t.events.lineAt(c.quitAt, [&t] {
+      t.state.Quitting = true;
+      SendQuitCommands(t.ctx);
+    });
+    c.step(t.ctx);
+    EXPECT_TRUE(t.mount.sent.ends_with(":FQ#:Q#")) << c.name << ": " << t.mount.sent;
+    EXPECT_LT(t.seconds(), c.quitAt + 1.0) << c.name;
+  }
+}
+
 struct PositionCase {
   const char* name;
   std::vector<std::string> frames;  // bytes arriving before each call

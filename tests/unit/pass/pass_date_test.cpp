@@ -85,6 +85,8 @@ TEST_F(PassFixture, EveningPassArmedInTheMorningIsFlownInTheEvening) {
   ASSERT_TRUE(LoadPathFile(ctx).ok());
   clock.setDate({2026, 12, 22});
   clock.setTimeOfDay(TimeOfDay(8, 0, 0));
+  const Status armed = CheckPassToArm(ctx);
+  ASSERT_TRUE(armed.ok()) << armed.message();
   ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
   // The wait runs on through the day; every frame reads the clock.
   for (int hour = 8; hour < 21; ++hour) {
@@ -142,10 +144,11 @@ TEST_P(RefusalTextTest, SaysWhenThePassIs) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RefusalTextTest,
     ::testing::Values(RefusalCase{"12/23/26", 21, PassStart::NotToday,
-                                  "This pass starts 12/23/26 21:00:00, not today: load today's pass, or tick "
-                                  "Track on that day."},
+                                  "Track not started: the pass starts 12/23/26 21:00:00, not today; load "
+                                  "today's pass, or tick Track on that day"},
                       RefusalCase{"12/21/26", 23, PassStart::Over,
-                                  "This pass ended 12/21/26 23:00:29: load a pass still to come."}));
+                                  "Track not started: the pass is already over: it ended 12/21/26 23:00:29; "
+                                  "load a pass still to come"}));
 
 struct DateTextCase {
   const char* line;
