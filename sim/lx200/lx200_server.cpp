@@ -14,13 +14,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "mount/port/line_pacer.h"
 #include "mount/port/wire_log.h"
+#include "sim/lx200/reply_queue.h"
 
 namespace orv::sim {
 namespace {
@@ -51,6 +52,8 @@ void MakeRaw(int fd) {
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+double Seconds(TimePoint t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+
 }  // namespace
 
 struct Lx200Server::Line {
@@ -62,12 +65,16 @@ struct Lx200Server::Line {
   bool socket;
   Lx200Session session;
   LinePacer pacer;
-  std::deque<std::pair<TimePoint, std::string>> out;  // answers and when they may leave
+  ReplyQueue queue;     // answers not yet due
+  std::string pending;  // answers due, waiting for the line's pace
 
-  bool wantsToWrite(TimePoint now) const { return !out.empty() && out.front().first <= now; }
+  void takeDue(TimePoint now) { pending += queue.takeDue(Seconds(now)); }
+  bool wantsToWrite() const { return !pending.empty(); }
   TimePoint nextWrite(TimePoint now) const {
-    if (out.empty()) return TimePoint::max();
-    return std::max(out.front().first, pacer.whenAllowed(1, now));
+    if (!pending.empty()) return pacer.whenAllowed(1, now);
+    const double due = queue.nextDue();
+    if (due == std::numeric_limits<double>::infinity()) return TimePoint::max();
+    return TimePoint(std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(due)));
   }
 };
 
@@ -221,30 +228,19 @@ void Lx200Server::run() {
       std::lock_guard lock(mutex_);
       faults = faults_;
     }
-    std::string reply = line.session.receive(bytes);
+    Reply reply = line.session.receive(bytes);
     if (reply.empty() || faults.silent) return;
     if (faults.garbage) {
       std::uniform_int_distribution<int> count(1, 3), byte(1, 255);
       std::string noise;
       for (int i = count(random); i > 0; --i) {
-        char c = static_cast<char>(byte(random));
-        noise += c == '#' || c == kReplyPause ? '?' : c;
+        const char c = static_cast<char>(byte(random));
+        noise += c == '#' ? '?' : c;
       }
-      reply = noise + reply;
+      reply.front().text = noise + reply.front().text;
     }
-    auto at = SteadyClock::now() + milliseconds(faults.replyDelayMs);
-    for (std::size_t pause = reply.find(kReplyPause); pause != std::string::npos;
-         pause = reply.find(kReplyPause)) {
-      std::string before = reply.substr(0, pause);
-      reply.erase(0, pause + 1);
-      if (log) log->sent(before);
-      // An empty entry would never leave the queue and hold up everything behind it.
-      if (!before.empty()) line.out.emplace_back(at, std::move(before));
-      at += std::chrono::duration_cast<SteadyClock::duration>(
-          std::chrono::duration<double>(kReplyPauseSeconds));
-    }
-    if (log) log->sent(reply);
-    if (!reply.empty()) line.out.emplace_back(at, std::move(reply));
+    if (log) log->sent(ReplyText(reply));
+    line.queue.push(Seconds(SteadyClock::now()), reply, faults.replyDelayMs / 1000.0);
   };
 
   // Reads what the line has; false when the line is gone.
@@ -263,17 +259,16 @@ void Lx200Server::run() {
 
   auto writeLine = [&](Line& line) {
     const auto t = SteadyClock::now();
-    while (line.wantsToWrite(t)) {
-      std::string& front = line.out.front().second;
-      const std::size_t count = std::min(line.pacer.allowance(t), front.size());
+    line.takeDue(t);
+    while (line.wantsToWrite()) {
+      const std::size_t count = std::min(line.pacer.allowance(t), line.pending.size());
       if (count == 0) return true;
       // A client gone from the socket must not end the simulator with SIGPIPE.
-      const ssize_t written = line.socket ? ::send(line.fd, front.data(), count, MSG_NOSIGNAL)
-                                          : ::write(line.fd, front.data(), count);
+      const ssize_t written = line.socket ? ::send(line.fd, line.pending.data(), count, MSG_NOSIGNAL)
+                                          : ::write(line.fd, line.pending.data(), count);
       if (written < 0) return errno == EAGAIN || errno == EINTR;
       line.pacer.sent(static_cast<std::size_t>(written), t);
-      front.erase(0, static_cast<std::size_t>(written));
-      if (front.empty()) line.out.pop_front();
+      line.pending.erase(0, static_cast<std::size_t>(written));
     }
     return true;
   };
@@ -311,7 +306,8 @@ void Lx200Server::run() {
     int timeout = static_cast<int>(kIdleTick.count());
     auto watch = [&](Line* line) {
       if (!line) return;
-      const bool writing = line->wantsToWrite(now) && line->pacer.allowance(now) > 0;
+      line->takeDue(now);
+      const bool writing = line->wantsToWrite() && line->pacer.allowance(now) > 0;
       fds.push_back({line->fd, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0});
       if (!writing) timeout = std::min(timeout, MsUntil(line->nextWrite(now), now));
     };

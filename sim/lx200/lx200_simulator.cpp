@@ -11,7 +11,7 @@ double SystemUnixSeconds() {
 Lx200Simulator::Lx200Simulator(const SimConfig& config, SimClock clock)
     : config_(config), clock_(std::move(clock)), model_(config, clock_()) {}
 
-std::string Lx200Simulator::execute(std::string_view command) {
+Reply Lx200Simulator::execute(std::string_view command) {
   std::lock_guard lock(mutex_);
   model_.advanceTo(clock_());
   return Respond(model_, command);
@@ -29,11 +29,14 @@ double Lx200Simulator::focusPosition() {
   return model_.focusPosition();
 }
 
-std::string Lx200Session::receive(std::string_view bytes) {
+Reply Lx200Session::receive(std::string_view bytes) {
   commands_.clear();
   framer_.feed(bytes, commands_);
-  std::string replies;
-  for (const auto& command : commands_) replies += mount_.execute(command);
+  Reply replies;
+  for (const auto& command : commands_) {
+    Reply reply = mount_.execute(command);
+    replies.insert(replies.end(), reply.begin(), reply.end());
+  }
   return replies;
 }
 

@@ -22,7 +22,7 @@ class Lx200Simulator {
   explicit Lx200Simulator(const SimConfig& config, SimClock clock = SystemUnixSeconds);
 
   // The answer to one framed command.
-  std::string execute(std::string_view command);
+  Reply execute(std::string_view command);
   // Where the mount points now.
   Pointing current();
   double focusPosition();
@@ -39,9 +39,11 @@ class Lx200Simulator {
 // shared with other lines.
 class Lx200Session {
  public:
-  explicit Lx200Session(Lx200Simulator& mount) : mount_(mount) {}
-  // All answers to the commands that `bytes` complete, in order.
-  std::string receive(std::string_view bytes);
+  explicit Lx200Session(Lx200Simulator& mount) : mount_(mount), framer_(DialectFor(mount.config().dialect)) {}
+  // All answers to the commands that `bytes` complete, in order, with their pauses.
+  Reply receive(std::string_view bytes);
+  // The same as bytes, for a link that answers at once.
+  std::string receiveText(std::string_view bytes) { return ReplyText(receive(bytes)); }
 
  private:
   Lx200Simulator& mount_;

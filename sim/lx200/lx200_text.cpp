@@ -99,14 +99,15 @@ std::string ClockText(double secondsOfDay) {
   return text;
 }
 
-std::optional<double> ParseRaText(std::string_view text) {
+std::optional<double> ParseRaText(std::string_view text, TextForms forms) {
   const std::string_view t = SkipBlanks(text);
+  const bool standard = forms == TextForms::Standard;
   int h, m, s;
   if (!Digits(t, 0, 2, h) || t.size() < 3 || t[2] != ':' || !Digits(t, 3, 2, m)) return std::nullopt;
   double seconds = 0;
-  if (t.size() >= 8 && t[5] == ':' && Digits(t, 6, 2, s)) {
+  if (t.size() >= 8 && t[5] == ':' && Digits(t, 6, 2, s) && (!standard || t.size() == 8)) {
     seconds = s;
-  } else if (t.size() >= 7 && t[5] == '.' && Digits(t, 6, 1, s)) {
+  } else if (t.size() >= 7 && t[5] == '.' && Digits(t, 6, 1, s) && (!standard || t.size() == 7)) {
     seconds = s * 6.0;
   } else {
     return std::nullopt;
@@ -115,11 +116,31 @@ std::optional<double> ParseRaText(std::string_view text) {
   return h + m / 60.0 + seconds / 3600.0;
 }
 
-std::optional<double> ParseDecText(std::string_view text) {
-  const std::string_view t = SkipBlanks(text);
+namespace {
+
+bool IsDegreeSeparator(char c) { return c == ':' || c == '*' || c == kDegreeSign; }
+
+// The documented angle: `degreeDigits` digits, a degree separator, two digits of minutes
+// and optionally ":SS"; nothing after.
+std::optional<double> StandardAngle(std::string_view t, std::size_t degreeDigits) {
+  int d, m, s = 0;
+  if (!Digits(t, 0, degreeDigits, d) || t.size() <= degreeDigits || !IsDegreeSeparator(t[degreeDigits]) ||
+      !Digits(t, degreeDigits + 1, 2, m))
+    return std::nullopt;
+  const std::size_t minutesEnd = degreeDigits + 3;
+  if (t.size() == minutesEnd + 3) {
+    if (t[minutesEnd] != ':' || !Digits(t, minutesEnd + 1, 2, s)) return std::nullopt;
+  } else if (t.size() != minutesEnd) {
+    return std::nullopt;
+  }
+  if (m > 59 || s > 59) return std::nullopt;
+  return d + m / 60.0 + s / 3600.0;
+}
+
+// Any single non-digit separators: one to three digits of degrees, two of minutes, then
+// ".T" tenths of minutes or a separator and two digits of seconds, or nothing.
+std::optional<double> AnyAngle(std::string_view t) {
   std::size_t pos = 0;
-  double sign = 1;
-  if (pos < t.size() && (t[pos] == '+' || t[pos] == '-')) sign = t[pos++] == '-' ? -1 : 1;
   int d, m, s = 0;
   if (!Number(t, pos, d) || pos >= t.size() || IsDigit(t[pos])) return std::nullopt;
   ++pos;  // the degree separator, whatever it is
@@ -131,27 +152,74 @@ std::optional<double> ParseDecText(std::string_view text) {
   } else if (pos + 2 < t.size() && !IsDigit(t[pos]) && Digits(t, pos + 1, 2, s)) {
     seconds = s;
   }
-  const double value = d + m / 60.0 + seconds / 3600.0;
-  if (m > 59 || seconds >= 60 || value > 90) return std::nullopt;
+  if (m > 59 || seconds >= 60) return std::nullopt;
+  return d + m / 60.0 + seconds / 3600.0;
+}
+
+// Reads a leading '+' or '-' into `sign`; false when there is none.
+bool TakeSign(std::string_view& t, double& sign) {
+  if (t.empty() || (t.front() != '+' && t.front() != '-')) return false;
+  sign = t.front() == '-' ? -1 : 1;
+  t.remove_prefix(1);
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> ParseDecText(std::string_view text, TextForms forms) {
+  std::string_view t = SkipBlanks(text);
+  double sign = 1;
+  const bool hasSign = TakeSign(t, sign);
+  if (forms == TextForms::Standard && !hasSign) return std::nullopt;
+  const auto value = forms == TextForms::Standard ? StandardAngle(t, 2) : AnyAngle(t);
+  if (!value || *value > 90) return std::nullopt;
+  return sign * *value;
+}
+
+std::optional<double> ParseLongitudeText(std::string_view text, TextForms forms) {
+  std::string_view t = SkipBlanks(text);
+  double sign = 1;
+  TakeSign(t, sign);
+  // Clients write the degrees with "%03d", which gives two digits after a minus sign.
+  const std::size_t degreeDigits = t.size() > 2 && IsDegreeSeparator(t[2]) ? 2 : 3;
+  const auto value = forms == TextForms::Standard ? StandardAngle(t, degreeDigits) : AnyAngle(t);
+  if (!value || *value > 360) return std::nullopt;
+  return sign * *value;
+}
+
+std::optional<double> ParseUtcOffsetText(std::string_view text) {
+  std::string_view t = SkipBlanks(text);
+  double sign = 1;
+  TakeSign(t, sign);
+  std::size_t pos = 0;
+  int hours = 0, tenths = 0;
+  if (!Number(t, pos, hours) || pos > 2) return std::nullopt;
+  if (pos < t.size()) {
+    if (t[pos] != '.' || !Digits(t, pos + 1, 1, tenths) || t.size() != pos + 2) return std::nullopt;
+  }
+  const double value = hours + tenths / 10.0;
+  if (value > 24) return std::nullopt;
   return sign * value;
 }
 
-std::optional<double> ParseClockText(std::string_view text) {
+std::optional<double> ParseClockText(std::string_view text, TextForms forms) {
   const std::string_view t = SkipBlanks(text);
   int h, m, s;
   if (t.size() < 8 || !Digits(t, 0, 2, h) || !Digits(t, 3, 2, m) || !Digits(t, 6, 2, s) || t[2] != ':' ||
       t[5] != ':')
     return std::nullopt;
+  if (forms == TextForms::Standard && t.size() != 8) return std::nullopt;
   if (h > 23 || m > 59 || s > 59) return std::nullopt;
   return h * 3600.0 + m * 60.0 + s;
 }
 
-std::optional<DateValue> ParseDateText(std::string_view text) {
+std::optional<DateValue> ParseDateText(std::string_view text, TextForms forms) {
   const std::string_view t = SkipBlanks(text);
   int mo, d, y;
   if (t.size() < 8 || !Digits(t, 0, 2, mo) || !Digits(t, 3, 2, d) || !Digits(t, 6, 2, y) || t[2] != '/' ||
       t[5] != '/')
     return std::nullopt;
+  if (forms == TextForms::Standard && t.size() != 8) return std::nullopt;
   if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
   return DateValue{2000 + y, mo, d};
 }

@@ -23,14 +23,23 @@ Line:
   --tcp PORT          also serve on 127.0.0.1:PORT (0: any free port, printed)
   --log FILE          append every byte received and sent, with times, to FILE
 Mount:
+  --dialect NAME      the controller family whose edges of the command set it keeps:
+                      meade (the LX200 classic: documented coordinate forms only, a
+                      second "#" refused, a pause inside the date answer), autostar
+                      (documented forms, the date texts in one burst), onstep (blanks
+                      dropped, documented forms, ":SC" and ":MS#" answer a digit alone),
+                      lenient (any separators, as no real controller; default meade)
+  --ack-delay MS      answer ACK MS milliseconds late (a slow controller or adapter);
+                      later answers wait behind it
   --latitude DEG      site latitude, north positive (default 52)
   --longitude DEG     site longitude, east positive (default 5)
   --utc-offset HOURS  local time minus UTC (default: this computer's)
   --alignment L       answer to ACK: P (polar), A (alt-az), L (land), G (German polar),
-                      or none for no answer (default P)
+                      or none for no answer (default: the dialect's, P or for autostar A)
   --high              start in high precision (a real controller starts in low)
   --goto-rate DEG/S   slew speed of a goto, each axis (default 8)
   --horizon DEG       gotos below this altitude are refused (default 0)
+  --high-limit DEG    and gotos above this one (default 90)
 Faults:
   --silent            answer nothing
   --garbage           put stray bytes before every answer
@@ -66,6 +75,7 @@ int main(int argc, char** argv) {
   SimConfig config;
   config.utcOffsetHours = LocalUtcOffsetHours();
   ServerOptions options;
+  bool alignmentGiven = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -96,7 +106,18 @@ int main(int argc, char** argv) {
       if (!number(config.longitudeEastDeg)) return Usage("--longitude needs degrees east");
     } else if (arg == "--utc-offset") {
       if (!number(config.utcOffsetHours)) return Usage("--utc-offset needs hours");
+    } else if (arg == "--dialect") {
+      const char* text = value();
+      const auto dialect = DialectNamed(text ? text : "");
+      if (!dialect) return Usage("--dialect needs one of " + DialectNames());
+      config.dialect = *dialect;
+    } else if (arg == "--ack-delay") {
+      if (!number(n) || n < 0) return Usage("--ack-delay needs milliseconds");
+      config.ackDelaySeconds = n / 1000.0;
+    } else if (arg == "--high-limit") {
+      if (!number(config.highLimitDeg)) return Usage("--high-limit needs degrees");
     } else if (arg == "--alignment") {
+      alignmentGiven = true;
       const char* text = value();
       const std::string letter = text ? text : "";
       if (letter == "none") {
@@ -133,6 +154,8 @@ int main(int argc, char** argv) {
       return Usage("unknown option " + std::string(arg));
     }
   }
+
+  if (!alignmentGiven) config.alignment = DialectFor(config.dialect).ackLetter;
 
   // The threads started below inherit this mask, so only sigwait sees the signals.
   sigset_t quit;

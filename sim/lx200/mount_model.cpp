@@ -83,10 +83,12 @@ double MountModel::targetAltitude() const {
   return ToHorizontal(siderealHours() - targetRa_, targetDec_, config_.latitudeDeg).altDeg;
 }
 
-bool MountModel::gotoTarget() {
-  if (targetAltitude() < config_.horizonDeg) return false;
+GotoAnswer MountModel::gotoTarget() {
+  const double altitude = targetAltitude();
+  if (altitude < config_.horizonDeg) return GotoAnswer::BelowHorizon;
+  if (altitude > config_.highLimitDeg) return GotoAnswer::AboveLimit;
   slewing_ = true;
-  return true;
+  return GotoAnswer::Slewing;
 }
 
 void MountModel::syncOnTarget() {

@@ -3,27 +3,35 @@
 // a finite rate, the four direction moves at the selected rate, sidereal tracking), its
 // target and its focuser. Plain state with time passed in, so that tests decide the time.
 
+#include "sim/lx200/dialect.h"
 #include "sim/lx200/lx200_text.h"
 
 namespace orv::sim {
 
 struct SimConfig {
+  DialectId dialect = DialectId::Meade;  // the strictest: what real firmware takes
   double latitudeDeg = 52.0;
   double longitudeEastDeg = 5.0;
   double utcOffsetHours = 0.0;  // local time = UTC + this
   char alignment = 'P';         // the answer to ACK: P, A, L or G; '\0' answers nothing
-  bool highPrecision = false;   // a hand controller starts in low precision
+  // A controller busy with something else (or a slow adapter) answers ACK this late; the
+  // answers to later commands queue behind it.
+  double ackDelaySeconds = 0.0;
+  bool highPrecision = false;  // a hand controller starts in low precision
   double gotoRateDegPerSec = 8.0;
   // A real mount's servo closes on a goto target gradually: within this many seconds'
   // worth of its distance it slows down (never below kSettleFloorDegPerSec), so a stream of
   // gotos to a moving target is followed with a lag. 0: full rate to the end.
   double gotoSettleSeconds = 0.0;
-  double horizonDeg = 0.0;  // gotos to targets below this altitude are refused
+  double horizonDeg = 0.0;     // gotos to targets below this altitude are refused
+  double highLimitDeg = 90.0;  // and above this one
   double startHourAngleHours = 0.0;
   double startDecDeg = 89.0;  // parked near the pole
 };
 
 enum class MoveRate { Guide, Centre, Find, Slew };
+
+enum class GotoAnswer { Slewing, BelowHorizon, AboveLimit };
 
 struct Pointing {
   double raHours = 0;
@@ -48,17 +56,26 @@ class MountModel {
   DateValue localDate() const;
   void setLocalTime(double secondsOfDay);
   void setLocalDate(DateValue date);
+  // The site as a client sets it; the sky, the clock's local time and the limits follow.
+  void setLatitude(double degrees) { config_.latitudeDeg = degrees; }
+  void setLongitudeEast(double degrees) { config_.longitudeEastDeg = degrees; }
+  void setUtcOffset(double localMinusUtcHours) { config_.utcOffsetHours = localMinusUtcHours; }
+  void setHorizon(double degrees) { config_.horizonDeg = degrees; }
+  void setHighLimit(double degrees) { config_.highLimitDeg = degrees; }
+  void setAlignment(char letter) { config_.alignment = letter; }
 
   bool highPrecision() const { return high_; }
   void togglePrecision() { high_ = !high_; }
+  // The goto mode that first centres a nearby bright star; it does not change the texts.
+  bool togglePrecisePointing() { return precisePointing_ = !precisePointing_; }
 
   double targetRa() const { return targetRa_; }
   double targetDec() const { return targetDec_; }
   void setTargetRa(double hours) { targetRa_ = hours; }
   void setTargetDec(double degrees) { targetDec_ = degrees; }
   double targetAltitude() const;
-  // Starts (or redirects) the slew to the target; false when the target is below the horizon.
-  bool gotoTarget();
+  // Starts (or redirects) the slew to the target, unless it is outside the altitude limits.
+  GotoAnswer gotoTarget();
   void syncOnTarget();
 
   void setMoveRate(MoveRate rate) { rate_ = rate; }
@@ -82,6 +99,7 @@ class MountModel {
   double now_;
   double clockCorrection_ = 0;
   bool high_;
+  bool precisePointing_ = false;
   double ra_;
   double dec_;
   double targetRa_ = 0;

@@ -31,8 +31,7 @@ class SimLinkPort : public MountPort {
   void WriteText(std::string_view text) override {
     if (!open_) return;
     sent += text;
-    for (char c : session_.receive(text))
-      if (c != kReplyPause) input_.push_back(c);
+    for (char c : session_.receiveText(text)) input_.push_back(c);
   }
 
   std::string sent;

@@ -51,6 +51,7 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   mount.longitudeEastDeg = settings.longitudeEastDeg;
   mount.utcOffsetHours = settings.utcOffsetHours.value_or(LocalUtcOffsetHours());
   mount.alignment = settings.alignment;
+  mount.dialect = settings.dialect;
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;
   mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;
   s.mount_ = std::make_unique<Lx200Simulator>(

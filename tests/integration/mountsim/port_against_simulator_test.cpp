@@ -17,6 +17,8 @@ struct PortAgainstSimulator : ::testing::Test {
   std::string link = dir.file("lx200");
   sim::SimConfig config = [] {
     sim::SimConfig c;
+    // The home Dec below is the program's "+00d00m00s", which only this dialect takes.
+    c.dialect = sim::DialectId::Lenient;
     c.gotoRateDegPerSec = 50.0;
     c.startDecDeg = 80.0;
     return c;

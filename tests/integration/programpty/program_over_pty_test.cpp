@@ -18,6 +18,8 @@ struct OverThePty : ::testing::Test {
   ProgramRig rig;
   sim::SimulationSettings settings;
   void SetUp() override {
+    // The program's home and sync texts are taken only by the forgiving dialect.
+    settings.dialect = sim::DialectId::Lenient;
     settings.leadSeconds = 8;
     settings.minimumAltitudeDeg = 45;
     settings.gotoRateDegPerSec = 90;  // homing and star gotos in a second or two

@@ -9,8 +9,11 @@ namespace {
 // 2000-01-01 12:00 UT, when Greenwich mean sidereal time was 18h41m50.55s.
 constexpr double kJ2000 = 946728000.0;
 
+// The forgiving dialect these exchanges were written for; the dialects' own edges are
+// tested beside them.
 SimConfig Site(bool high) {
   SimConfig config;
+  config.dialect = DialectId::Lenient;
   config.latitudeDeg = 52.0;
   config.longitudeEastDeg = 0.0;
   config.utcOffsetHours = 0.0;
@@ -18,8 +21,7 @@ SimConfig Site(bool high) {
   return config;
 }
 
-const std::string kDateAnswer =
-    "1Updating Planetary Data#" + std::string(1, kReplyPause) + std::string(32, ' ') + "#";
+const std::string kDateAnswer = "1Updating Planetary Data#" + std::string(32, ' ') + "#";
 
 struct Exchange {
   std::string sent;
@@ -103,7 +105,7 @@ TEST(Lx200Responder, AnswersEveryCommandInBothPrecisions) {
       config.startDecDeg = 0.0;
       Lx200Simulator mount(config, [&] { return now; });
       Lx200Session line(mount);
-      EXPECT_EQ(line.receive(c.sent), high ? c.high : c.low) << (high ? "high: " : "low: ") << c.sent;
+      EXPECT_EQ(line.receiveText(c.sent), high ? c.high : c.low) << (high ? "high: " : "low: ") << c.sent;
     }
   }
 }
@@ -114,7 +116,7 @@ TEST(Lx200Responder, AlignmentLetterIsConfigurableOrSilent) {
     config.alignment = letter;
     Lx200Simulator mount(config, [] { return kJ2000; });
     Lx200Session line(mount);
-    EXPECT_EQ(line.receive("\x06"), letter ? std::string(1, letter) : std::string());
+    EXPECT_EQ(line.receiveText("\x06"), letter ? std::string(1, letter) : std::string());
   }
 }
 
@@ -123,12 +125,12 @@ TEST(Lx200Responder, AlignmentLetterIsConfigurableOrSilent) {
 TEST(Lx200Responder, CommandsSplitAcrossReadsAreAnsweredOnce) {
   Lx200Simulator mount(Site(true), [] { return kJ2000; });
   Lx200Session line(mount);
-  EXPECT_EQ(line.receive(":G"), "");
-  EXPECT_EQ(line.receive("t"), "");
-  EXPECT_EQ(line.receive("#;:S"),
+  EXPECT_EQ(line.receiveText(":G"), "");
+  EXPECT_EQ(line.receiveText("t"), "");
+  EXPECT_EQ(line.receiveText("#;:S"),
             "+52\xDF"
             "00#");
-  EXPECT_EQ(line.receive("r 01:02:03#"), "1");
+  EXPECT_EQ(line.receiveText("r 01:02:03#"), "1");
 }
 
 // Two lines (a pty and a TCP client) talk to the same mount, each with its own framing.
@@ -136,10 +138,10 @@ TEST(Lx200Responder, SessionsShareTheMountButNotTheirPartialCommands) {
   Lx200Simulator mount(Site(true), [] { return kJ2000; });
   Lx200Session pty(mount);
   Lx200Session tcp(mount);
-  EXPECT_EQ(pty.receive(":Sr 01:02:03"), "");
-  EXPECT_EQ(tcp.receive(":Gr#"), "18:41:51#");
-  EXPECT_EQ(pty.receive("#"), "1");
-  EXPECT_EQ(tcp.receive(":Gr#"), "01:02:03#");
+  EXPECT_EQ(pty.receiveText(":Sr 01:02:03"), "");
+  EXPECT_EQ(tcp.receiveText(":Gr#"), "18:41:51#");
+  EXPECT_EQ(pty.receiveText("#"), "1");
+  EXPECT_EQ(tcp.receiveText(":Gr#"), "01:02:03#");
 }
 
 }  // namespace

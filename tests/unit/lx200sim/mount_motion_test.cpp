@@ -28,8 +28,8 @@ struct MotionTest : ::testing::Test {
 
 TEST_F(MotionTest, GotoSlewsAtAFiniteRateAndArrives) {
   const double ra = mount.current().raHours;
-  EXPECT_EQ(line.receive(":Sd +12\xDF"
-                         "00:00#:MS#"),
+  EXPECT_EQ(line.receiveText(":Sd +12\xDF"
+                             "00:00#:MS#"),
             "10");
   EXPECT_TRUE(mount.current().slewing);
   now += 1.0;
@@ -40,17 +40,17 @@ TEST_F(MotionTest, GotoSlewsAtAFiniteRateAndArrives) {
   EXPECT_DOUBLE_EQ(there.decDeg, 12.0);
   EXPECT_NEAR(there.raHours, ra, 1e-12);
   EXPECT_FALSE(there.slewing);
-  EXPECT_EQ(line.receive(":GD#"),
+  EXPECT_EQ(line.receiveText(":GD#"),
             "+12\xDF"
             "00:00#");
 }
 
 TEST_F(MotionTest, GotoTakesTheShortWayRoundInRa) {
   // From 23:50 to 00:10 is 20 minutes of RA (5 degrees) forwards, not 23 h 40 min back.
-  EXPECT_EQ(line.receive(":Sr 23:50:00#:Sd +40\xDF"
-                         "00:00#:CM#"),
+  EXPECT_EQ(line.receiveText(":Sr 23:50:00#:Sd +40\xDF"
+                             "00:00#:CM#"),
             "11 Coordinates     matched.        #");
-  EXPECT_EQ(line.receive(":Sr 00:10:00#:MS#"), "10");
+  EXPECT_EQ(line.receiveText(":Sr 00:10:00#:MS#"), "10");
   now += 0.5;
   EXPECT_NEAR(mount.current().raHours, 0.1, 1e-9);  // 4 degrees on: 00:06
   now += 0.25;
@@ -59,11 +59,11 @@ TEST_F(MotionTest, GotoTakesTheShortWayRoundInRa) {
 }
 
 TEST_F(MotionTest, StopAllEndsASlew) {
-  EXPECT_EQ(line.receive(":Sd +40\xDF"
-                         "00:00#:MS#"),
+  EXPECT_EQ(line.receiveText(":Sd +40\xDF"
+                             "00:00#:MS#"),
             "10");
   now += 1.0;
-  line.receive(":Q#");
+  line.receiveText(":Q#");
   now += 5.0;
   EXPECT_NEAR(mount.current().decDeg, 8.0, 1e-9);
   EXPECT_FALSE(mount.current().slewing);
@@ -83,9 +83,9 @@ TEST_F(MotionTest, DirectionMovesAtTheSelectedRateUntilStopped) {
   };
   for (const auto& c : cases) {
     const Pointing before = mount.current();
-    line.receive(c.rate + c.move);
+    line.receiveText(c.rate + c.move);
     now += 0.5;
-    line.receive(c.stop);
+    line.receiveText(c.stop);
     now += 3.0;
     const Pointing after = mount.current();
     EXPECT_NEAR(after.decDeg - before.decDeg, 0.5 * c.decPerSec, 1e-9) << c.rate << c.move;
@@ -110,9 +110,9 @@ TEST_F(MotionTest, SiderealTrackingHoldsTheSkyPosition) {
 }
 
 TEST_F(MotionTest, MountClockRunsOnFromTheTimeSet) {
-  EXPECT_EQ(line.receive(":SL 21:05:30#"), "1");
+  EXPECT_EQ(line.receiveText(":SL 21:05:30#"), "1");
   now += 10.0;
-  EXPECT_EQ(line.receive(":GL#"), "21:05:40#");
+  EXPECT_EQ(line.receiveText(":GL#"), "21:05:40#");
   // Sidereal time follows the mount's own clock, as on a real controller: 9 h 05 min 40 s
   // later than the true time, it is 9.1 sidereal hours further on.
   const double expected = LocalSiderealHours(kJ2000 + 10.0 + 9 * 3600 + 5 * 60 + 30, 0.0);
@@ -120,11 +120,11 @@ TEST_F(MotionTest, MountClockRunsOnFromTheTimeSet) {
 }
 
 TEST_F(MotionTest, FocuserMovesWhileRunningFastOrSlow) {
-  line.receive(":FF#:F+#");
+  line.receiveText(":FF#:F+#");
   now += 2.0;
-  line.receive(":FQ#:FS#:F-#");
+  line.receiveText(":FQ#:FS#:F-#");
   now += 1.0;
-  line.receive(":FQ#");
+  line.receiveText(":FQ#");
   now += 5.0;
   EXPECT_NEAR(mount.focusPosition(), 200.0 - 10.0, 1e-9);
 }
@@ -133,7 +133,7 @@ TEST(MountClock, ABackwardStepOfTheClockMovesNothing) {
   double now = kJ2000;
   Lx200Simulator mount(SimConfig{}, [&] { return now; });
   Lx200Session line(mount);
-  line.receive(
+  line.receiveText(
       ":Sd -10\xDF"
       "00:00#:MS#");
   now -= 100.0;
