@@ -75,8 +75,9 @@ TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
   rig.window.setChecked(Control::Homer, true);
   ASSERT_TRUE(rig.runUntil(20, [&] { return rig.window.caption(Control::TrackStatus) == "HOME POSITION"; }));
   EXPECT_EQ(rig.state.Mode, ModeIdle);
-  // The home target: the sidereal time as the mount gave it (its "#" kept) on the equator.
-  EXPECT_TRUE(std::regex_search(sent(), std::regex(":GS#:Sr \\d\\d:\\d\\d:\\d\\d##:Sd \\+00d00m00s#:MS#")));
+  // The home target: the sidereal time on the equator, in the standard forms.
+  EXPECT_TRUE(std::regex_search(sent(), std::regex(":GS#:Sr \\d\\d:\\d\\d:\\d\\d#:Sd \\+00\xDF"
+                                                   "00:00#:MS#")));
 
   const std::string star = std::to_string(highestStar());
   rig.window.setText(Control::PickStar, " " + star + " ");
@@ -87,8 +88,8 @@ TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
   EXPECT_TRUE(rig.state.SyncArmed);
 
   rig.window.operate(Control::Sync);
-  // The stored answers keep their own "#", so each is followed by two.
-  EXPECT_TRUE(sent().ends_with(":Sr " + rig.state.StarRA + "#:Sd " + rig.state.StarDec + "#:CM#"))
+  // The stored answers' own "#" is not sent again.
+  EXPECT_TRUE(sent().ends_with(":Sr " + rig.state.StarRA + ":Sd " + rig.state.StarDec + ":CM#"))
       << sent().substr(sent().size() - 40);
 }
 
