@@ -122,9 +122,9 @@ bool ReadReply(Context& ctx, std::string& reply, char expected) {
   return ReadUntil(ctx, reply, expected);
 }
 
-bool ReadText(Context& ctx, std::string& reply) {
+bool ReadText(Context& ctx, std::string& reply, double timeoutSeconds) {
   const std::int64_t start = ctx.clock.counter();
-  const std::int64_t limit = Ticks(ctx, kTerminatorTimeoutSeconds);
+  const std::int64_t limit = Ticks(ctx, timeoutSeconds);
   std::string collected;
   for (;;) {
     while (ctx.mount.WaitingCount() > 0) {

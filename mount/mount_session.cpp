@@ -18,6 +18,8 @@ namespace {
 // than this and it will not switch.
 constexpr int kPrecisionToggles = 4;
 constexpr int kHomeTries = 3;
+// How long the first text of a date change may lag its digit.
+constexpr double kFirstDateTextSeconds = 2.0;
 
 // Waits strictly more than `ms`, deferring operator input: for checks made inside the
 // frame cycle, where no handler may run.
@@ -42,18 +44,25 @@ void SetMountClock(Context& ctx) {
   ctx.mount.WriteText(lx200::SetDate(date));
   const bool dateAnswered = ReadReply(ctx, answer, '1');
   ShowStatus(ctx.display, dateAnswered ? answer : "Date not acknowledged");
-  if (dateAnswered && answer == "0") {
+  // Each text is read to its own end: the two may come in one burst.
+  if (!dateAnswered) {
+    ShowStatus(ctx.display, ReadText(ctx, answer) ? answer : "No response from telescope");
+  } else if (answer == "0") {
     // A refused date brings no texts to wait for.
     const std::string refused =
         "The mount refused the date " + date + " (it answered 0); set its date at the hand controller";
     ShowStatus(ctx.display, refused);
     ctx.display.log(refused);
     return;
+  } else if (ReadText(ctx, answer, kFirstDateTextSeconds)) {
+    ShowStatus(ctx.display, answer);
+  } else {
+    // The first text follows the digit at once where it comes at all; a controller that
+    // answers with the digit alone has none to give.
+    ShowStatus(ctx.display, "Date taken; the mount sends no planetary-data texts");
+    return;
   }
-  // Each text is read to its own end: the two may come in one burst.
-  for (int i = 0; i < 2; ++i) {
-    ShowStatus(ctx.display, ReadText(ctx, answer) ? answer : "No response from telescope");
-  }
+  ShowStatus(ctx.display, ReadText(ctx, answer) ? answer : "No response from telescope");
 }
 
 void ReadLatitude(Context& ctx) {

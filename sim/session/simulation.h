@@ -20,9 +20,8 @@ namespace orv::sim {
 
 struct SimulationSettings {
   char alignment = 'P';  // 'P' polar (the picture follows RA and Dec) or 'A' alt-azimuth
-  // The program still sends the "+00d00m00s" home Dec and a doubled "#" after the texts it
-  // reads back from the mount, which only the lenient dialect takes.
-  DialectId dialect = DialectId::Lenient;
+  // The strictest family by default, so that what works here works on real controllers.
+  DialectId dialect = DialectId::Meade;
   double latitudeDeg = 40.0;
   double longitudeEastDeg = -105.0;
   double leadSeconds = 60.0;         // the first pass rises this long after the start

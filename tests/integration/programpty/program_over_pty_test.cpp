@@ -14,12 +14,27 @@
 namespace orv {
 namespace {
 
-struct OverThePty : ::testing::Test {
+// The controller families the simulator speaks, each with the edges of the command set
+// that its real firmware keeps: the forms it parses, the date answer, the refusal's words.
+struct Family {
+  sim::DialectId dialect;
+  const char* name;
+  const char* belowHorizon;  // the refusal as the status line gives it
+};
+
+const Family kFamilies[] = {
+    {sim::DialectId::Meade, "Meade", "The mount refused the goto: Object Below Horizon"},
+    {sim::DialectId::Autostar, "Autostar", "The mount refused the goto: Object Below Horizon"},
+    {sim::DialectId::OnStep, "OnStep", "The mount refused the goto: the target is below the horizon"},
+};
+
+void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
+
+struct OverThePty : ::testing::TestWithParam<Family> {
   ProgramRig rig;
   sim::SimulationSettings settings;
   void SetUp() override {
-    // The program's home and sync texts are taken only by the forgiving dialect.
-    settings.dialect = sim::DialectId::Lenient;
+    settings.dialect = GetParam().dialect;
     settings.leadSeconds = 8;
     settings.minimumAltitudeDeg = 45;
     settings.gotoRateDegPerSec = 90;  // homing and star gotos in a second or two
@@ -28,20 +43,25 @@ struct OverThePty : ::testing::Test {
     ASSERT_TRUE(rig.startUp(settings, error)) << error;
   }
   const std::string& sent() const { return rig.mount->transcript; }
-  // The catalogue star highest in the simulated mount's sky now: any fixed star is below the
-  // horizon for hours of every sidereal day.
-  int highestStar() {
+  // The catalogue star highest (or lowest) in the simulated mount's sky now: any fixed star
+  // is below the horizon for hours of every sidereal day.
+  int starAtAltitude(bool highest) {
     const double lst = rig.simulation->mount().current().siderealHours;
     int best = 0;
-    double bestAlt = -90;
+    double bestAlt = highest ? -90 : 90;
     for (int number = 1; const auto star = sim::FindStar(number); ++number) {
       const double alt = sim::ToHorizontal(lst - star->raHours, star->decDeg, settings.latitudeDeg).altDeg;
-      if (alt > bestAlt) {
+      if (highest ? alt > bestAlt : alt < bestAlt) {
         best = number;
         bestAlt = alt;
       }
     }
     return best;
+  }
+  int highestStar() { return starAtAltitude(true); }
+  void seekStar(int number) {
+    rig.window.setText(Control::PickStar, " " + std::to_string(number) + " ");
+    rig.window.operate(Control::PickStar, {.key = '\r'});
   }
   std::size_t count(const std::string& what) const {
     std::size_t n = 0;
@@ -50,7 +70,7 @@ struct OverThePty : ::testing::Test {
   }
 };
 
-TEST_F(OverThePty, StartUpSpeaksInOrderThenPollsAndQuitStopsTheMount) {
+TEST_P(OverThePty, StartUpSpeaksInOrderThenPollsAndQuitStopsTheMount) {
   // The simulated controller starts in low precision, so start-up toggles it once.
   const std::regex startUp(
       "^:RS#:SL \\d\\d:\\d\\d:\\d\\d#:SC \\d\\d/\\d\\d/\\d\\d#\x06:Gt#;:GR#:U#:GR#:FS#$");
@@ -71,7 +91,7 @@ TEST_F(OverThePty, StartUpSpeaksInOrderThenPollsAndQuitStopsTheMount) {
   EXPECT_TRUE(sent().ends_with(":FQ#:Q#")) << sent().substr(sent().size() - 20);
 }
 
-TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
+TEST_P(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
   rig.window.setChecked(Control::Homer, true);
   ASSERT_TRUE(rig.runUntil(20, [&] { return rig.window.caption(Control::TrackStatus) == "HOME POSITION"; }));
   EXPECT_EQ(rig.state.Mode, ModeIdle);
@@ -80,8 +100,7 @@ TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
                                                    "00:00#:MS#")));
 
   const std::string star = std::to_string(highestStar());
-  rig.window.setText(Control::PickStar, " " + star + " ");
-  rig.window.operate(Control::PickStar, {.key = '\r'});
+  seekStar(highestStar());
   EXPECT_EQ(rig.state.Mode, ModeStarGoto);
   EXPECT_TRUE(std::regex_search(sent(), std::regex(":LS " + star + "#:Gr#:Gd#:MS#$")));
   ASSERT_TRUE(rig.runUntil(20, [&] { return rig.state.Mode == ModeIdle; }));
@@ -91,9 +110,12 @@ TEST_F(OverThePty, HomesThenSlewsToAStarAndSyncsOnIt) {
   // The stored answers' own "#" is not sent again.
   EXPECT_TRUE(sent().ends_with(":Sr " + rig.state.StarRA + ":Sd " + rig.state.StarDec + ":CM#"))
       << sent().substr(sent().size() - 40);
+  EXPECT_FALSE(rig.window.caption(Control::TrackStatus).starts_with("Sync refused"))
+      << rig.window.caption(Control::TrackStatus);
+  EXPECT_EQ(rig.window.text(Control::PickStar), "");
 }
 
-TEST_F(OverThePty, DirectionAndFocusButtonsMoveTheMount) {
+TEST_P(OverThePty, DirectionAndFocusButtonsMoveTheMount) {
   const double decBefore = rig.simulation->mount().current().decDeg;
   rig.window.operate(Control::Button1, {.pressed = true});
   EXPECT_TRUE(sent().ends_with(":Mn#"));
@@ -106,7 +128,7 @@ TEST_F(OverThePty, DirectionAndFocusButtonsMoveTheMount) {
   EXPECT_TRUE(std::regex_search(sent(), std::regex(":F[+-]#:FQ#$")));
 }
 
-TEST_F(OverThePty, APassIsAwaitedFollowedFrameByFrameAndStopped) {
+TEST_P(OverThePty, APassIsAwaitedFollowedFrameByFrameAndStopped) {
   rig.program->loadfile();
   ASSERT_FALSE(rig.state.NoPathFile);
   rig.window.setChecked(Control::tracker, true);
@@ -129,6 +151,36 @@ TEST_F(OverThePty, APassIsAwaitedFollowedFrameByFrameAndStopped) {
   EXPECT_TRUE(rig.program->running());
   EXPECT_EQ(rig.window.caption(Control::Progress), "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
 }
+
+TEST_P(OverThePty, ARefusedStarGotoIsSaidAndEnds) {
+  seekStar(starAtAltitude(false));
+  ASSERT_EQ(rig.state.Mode, ModeStarGoto);
+  ASSERT_TRUE(rig.runUntil(3, [&] { return rig.state.Mode == ModeIdle; }));
+  EXPECT_EQ(rig.window.caption(Control::TrackStatus), GetParam().belowHorizon);
+  EXPECT_FALSE(rig.state.SyncArmed);
+  EXPECT_TRUE(rig.program->running());
+}
+
+TEST_P(OverThePty, StopEndsAStarGotoAndStopsTheMount) {
+  const double lst = rig.simulation->mount().current().siderealHours;
+  // Far from where the mount points, so the slew is still going when Stop is clicked.
+  int far = highestStar();
+  for (int number = 1; const auto star = sim::FindStar(number); ++number) {
+    const auto p = sim::ToHorizontal(lst - star->raHours, star->decDeg, settings.latitudeDeg);
+    if (p.altDeg > 20 && std::abs(star->decDeg - rig.simulation->mount().current().decDeg) > 60) far = number;
+  }
+  seekStar(far);
+  ASSERT_TRUE(rig.runUntil(1, [&] { return rig.simulation->mount().current().slewing; }));
+  rig.window.setChecked(Control::Stopper, true);
+  rig.runFor(0.3);
+  EXPECT_EQ(rig.state.Mode, ModeIdle);
+  EXPECT_TRUE(rig.program->running());
+  EXPECT_TRUE(std::regex_search(sent(), std::regex(":MS#(:GR#:GD#)*:FQ#:Q#"))) << sent().substr(sent().size() - 60);
+  EXPECT_FALSE(rig.simulation->mount().current().slewing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, OverThePty, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv
