@@ -123,8 +123,8 @@ void Program::ActOnGotoRefusal() {
     default:
       return;
   }
+  // The window keeps every new status text in its log too.
   ShowStatus(ctx_.display, said);
-  ctx_.display.log(said);
 }
 
 void Program::StarGotoStarted() { ChangeMode(ModeStarGoto, "slewing to the catalogue star"); }

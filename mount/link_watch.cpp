@@ -87,10 +87,7 @@ void MaintainLink(Context& ctx) {
       ctx.mount.dropLink("the device does not answer as a mount");
       // Said once for all the retries; the loss that dropping makes is this one.
       s.LinkLostShown = true;
-      if (ctx.display.caption(Control::TrackStatus) != kNotAMount) {
-        ShowStatus(ctx.display, kNotAMount);
-        ctx.display.log(kNotAMount);
-      }
+      if (ctx.display.caption(Control::TrackStatus) != kNotAMount) ShowStatus(ctx.display, kNotAMount);
       return;
     }
     s.LinkLostShown = false;

@@ -136,7 +136,6 @@ void SyncClick(Context& ctx) {
     const std::string refused = "Sync refused: the mount did not take the star's position (answers '" + ra +
                                 "' and '" + dec + "' to its RA and Dec); the mount was not synced";
     ShowStatus(ctx.display, refused);
-    ctx.display.log(refused);
   }
   ctx.display.setText(Control::PickStar, "");
   s.SyncArmed = false;

@@ -111,11 +111,6 @@ void Take(Context& ctx, char c) {
   ClassifyText(ctx, text);
 }
 
-void Say(Context& ctx, std::string_view text) {
-  ShowStatus(ctx.display, text);
-  ctx.display.log(text);
-}
-
 }  // namespace
 
 bool SendAwaited(Context& ctx, std::string_view text, std::string_view answers) {
@@ -139,7 +134,7 @@ void CollectAnswers(Context& ctx) {
     s.LastAnswerAt = now;
     if (s.MountSilent) {
       s.MountSilent = false;
-      Say(ctx, kAnsweringAgain);
+      ShowStatus(ctx.display, kAnsweringAgain);
     }
     return;
   }
@@ -150,7 +145,7 @@ void CollectAnswers(Context& ctx) {
     s.MountSilent = true;
     // What was owed will not come; from here on only what is asked anew is awaited.
     s.AwaitedAnswers.clear();
-    Say(ctx, kNotAnswering);
+    ShowStatus(ctx.display, kNotAnswering);
   }
 }
 

@@ -52,7 +52,6 @@ void SetMountClock(Context& ctx) {
     const std::string refused =
         "The mount refused the date " + date + " (it answered 0); set its date at the hand controller";
     ShowStatus(ctx.display, refused);
-    ctx.display.log(refused);
     return;
   } else if (ReadText(ctx, answer, kFirstDateTextSeconds)) {
     ShowStatus(ctx.display, answer);

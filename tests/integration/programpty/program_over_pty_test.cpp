@@ -175,12 +175,15 @@ TEST_P(OverThePty, StopEndsAStarGotoAndStopsTheMount) {
   rig.runFor(0.3);
   EXPECT_EQ(rig.state.Mode, ModeIdle);
   EXPECT_TRUE(rig.program->running());
-  EXPECT_TRUE(std::regex_search(sent(), std::regex(":MS#(:GR#:GD#)*:FQ#:Q#"))) << sent().substr(sent().size() - 60);
+  EXPECT_TRUE(std::regex_search(sent(), std::regex(":MS#(:GR#:GD#)*:FQ#:Q#")))
+      << sent().substr(sent().size() - 60);
   EXPECT_FALSE(rig.simulation->mount().current().slewing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, OverThePty, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Family>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orv

@@ -355,7 +355,8 @@ TEST(GotoRefusal, EndsTheSlewItRefusedAndSaysWhy) {
     EXPECT_EQ(f.state.Mode, c.after) << c.mode;
     EXPECT_EQ(f.state.GotoRefusal, "") << c.mode;
     EXPECT_EQ(f.display.caption(Control::TrackStatus) == said, c.said) << c.mode;
-    EXPECT_EQ(std::count(f.display.logLines.begin(), f.display.logLines.end(), said), c.said ? 1 : 0)
+    EXPECT_EQ(std::count(f.display.statusHistory.begin(), f.display.statusHistory.end(), said),
+              c.said ? 1 : 0)
         << c.mode;
   }
 }

@@ -302,7 +302,6 @@ TEST_F(ManualControls, SyncThatTheMountRefusesIsSaid) {
     EXPECT_EQ(t.waiting(), "") << c.answers;
     EXPECT_FALSE(t.state.SyncArmed) << c.answers;
     EXPECT_EQ(t.status().starts_with("Sync refused"), c.refused) << c.answers;
-    EXPECT_EQ(t.display.logLines.size(), c.refused ? 1u : 0u) << c.answers;
   }
 }
 

@@ -103,8 +103,6 @@ TEST_F(MountAnswers, SilentMountIsToldWithinTwoSecondsAndOnce) {
   ASSERT_EQ(display.statusHistory.size(), 1u);
   EXPECT_TRUE(status().starts_with("MOUNT NOT ANSWERING")) << status();
   EXPECT_NE(status().find("power"), std::string::npos);
-  ASSERT_EQ(display.logLines.size(), 1u);
-  EXPECT_EQ(display.logLines[0], status());
 
   mount.feed("12:34:56#");
   CollectAnswers(ctx);
