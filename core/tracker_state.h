@@ -96,6 +96,9 @@ struct TrackerState {
   // the mount last sent a byte, or was asked with nothing outstanding.
   std::string AwaitedAnswers;
   std::int64_t LastAnswerAt = 0;
+  // Up to two digits between answers: acknowledgements, or the hours of an RA answer,
+  // as the ':' after them (or not) will tell.
+  std::string LooseDigits;
   char SlewRefusalCode = '\0';  // a refused slew's digit while its reason may still come
   // The mount's reason for a refused goto, until the mode machine has acted on it.
   std::string GotoRefusal;

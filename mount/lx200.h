@@ -47,6 +47,8 @@ std::string GetTelescopeRA();
 // The high-precision answer's shape, as read with its end and as its text alone.
 inline constexpr std::string_view kLongRAReply = "HH:MM:SS#";
 inline constexpr std::string_view kRAText = "HH:MM:SS";
+// The digits of its hours, before the first ':'.
+inline constexpr std::size_t kRAHours = kRAText.find(':');
 // The last answer in `collected`, from the '#' before it (if any), without its own '#'.
 std::string_view LastAnswer(std::string_view collected);
 // Whether the last answer in `collected` ends in the high-precision RA text, so that

@@ -81,24 +81,50 @@ void ClassifyText(Context& ctx, const std::string& text) {
   }
 }
 
+// A digit known to be an acknowledgement: the answer owed first, if a digit is owed.
+void TakeAcknowledgement(Context& ctx, char c) {
+  TrackerState& s = ctx.state;
+  // A refusal digit followed by another answer came without words.
+  if (s.SlewRefusalCode != '\0') EndSlewRefusal(ctx, {});
+  const char owed = s.AwaitedAnswers.empty() ? '\0' : s.AwaitedAnswers.front();
+  if ((owed != lx200::kDigitAnswer && owed != lx200::kSlewAnswer) || !IsAckDigit(c)) return;
+  s.AwaitedAnswers.erase(0, 1);
+  if (owed == lx200::kDigitAnswer && c == '0')
+    Refused(ctx, "the mount did not take the target's coordinates (it answered 0 to them)");
+  if (owed == lx200::kSlewAnswer && c != '0') s.SlewRefusalCode = c;
+}
+
+void TakeLooseDigits(Context& ctx) {
+  for (const char digit : ctx.state.LooseDigits) TakeAcknowledgement(ctx, digit);
+  ctx.state.LooseDigits.clear();
+}
+
 void Take(Context& ctx, char c) {
   TrackerState& s = ctx.state;
   if (s.ReplyText.empty()) {
+    // Between answers a digit is an acknowledgement unless it turns out to be one of the
+    // two hours before an RA answer's ':'.
+    if (c >= '0' && c <= '9') {
+      s.LooseDigits += c;
+      if (s.LooseDigits.size() > lx200::kRAHours) {
+        TakeAcknowledgement(ctx, s.LooseDigits.front());
+        s.LooseDigits.erase(0, 1);
+      }
+      return;
+    }
+    if (c == ':' && s.LooseDigits.size() == lx200::kRAHours) {
+      if (s.SlewRefusalCode != '\0') EndSlewRefusal(ctx, {});
+      s.ReplyText = s.LooseDigits + c;
+      s.LooseDigits.clear();
+      return;
+    }
+    TakeLooseDigits(ctx);
     if (s.SlewRefusalCode != '\0') {
       if (StartsReason(c)) {
         s.ReplyText += c;
         return;
       }
-      // The controller gave the digit alone; what follows is the next answer.
       EndSlewRefusal(ctx, {});
-    }
-    const char owed = s.AwaitedAnswers.empty() ? '\0' : s.AwaitedAnswers.front();
-    if ((owed == lx200::kDigitAnswer || owed == lx200::kSlewAnswer) && IsAckDigit(c)) {
-      s.AwaitedAnswers.erase(0, 1);
-      if (owed == lx200::kDigitAnswer && c == '0')
-        Refused(ctx, "the mount did not take the target's coordinates (it answered 0 to them)");
-      if (owed == lx200::kSlewAnswer && c != '0') s.SlewRefusalCode = c;
-      return;
     }
   }
   if (c != lx200::kReplyEnd) {
@@ -138,8 +164,12 @@ void CollectAnswers(Context& ctx) {
     }
     return;
   }
-  // A refusal digit with nothing behind it for a whole frame came without words.
-  if (s.SlewRefusalCode != '\0' && s.ReplyText.empty()) EndSlewRefusal(ctx, {});
+  // Digits with nothing behind them for a whole frame were acknowledgements, and a refusal
+  // digit among them came without words.
+  if (s.ReplyText.empty()) {
+    TakeLooseDigits(ctx);
+    if (s.SlewRefusalCode != '\0') EndSlewRefusal(ctx, {});
+  }
   if (!s.MountSilent && !s.AwaitedAnswers.empty() && ctx.mount.linkUp() &&
       now - s.LastAnswerAt > Ticks(ctx, kSilentSeconds)) {
     s.MountSilent = true;
@@ -153,6 +183,7 @@ void DiscardAnswers(Context& ctx) {
   TrackerState& s = ctx.state;
   ctx.mount.DiscardInput();
   s.ReplyText.clear();
+  s.LooseDigits.clear();
   s.AwaitedAnswers.clear();
   s.SlewRefusalCode = '\0';
 }

@@ -31,7 +31,7 @@ TEST_F(MountAnswers, GotoAnswersAreReadInTheOrderAsked) {
       "+45\xDF"
       "30:15";
   const AnswerCase cases[] = {
-      {"slewing", "dds", {"110"}, "", "", ""},
+      {"slewing", "dds", {"110", ""}, "", "", ""},
       {"slewing, then the poll", "ddstt", {"11012:34:56#" + dec + "#"}, "", "12:34:56", dec.c_str()},
       {"classic, below the horizon", "dds", {"111Object Below Horizon #"}, "Object Below Horizon", "", ""},
       {"Autostar, above the limit", "dds", {"112Object Below Higher#"}, "Object Below Higher", "", ""},
@@ -45,12 +45,22 @@ TEST_F(MountAnswers, GotoAnswersAreReadInTheOrderAsked) {
        dec.c_str()},
       {"Dec text refused",
        "dds",
-       {"100"},
+       {"100", ""},
        "the mount did not take the target's coordinates (it answered 0 to them)",
        "",
        ""},
       {"star goto refused", "s", {"1Object Below Horizon#"}, "Object Below Horizon", "", ""},
       {"nothing owed: the old reading", "", {"1Object#"}, "Object", "", ""},
+      // An RA answer starts with digits too: the two before its ':' are its hours.
+      {"RA hours that look like acknowledgements",
+       "ddstt",
+       {"11005:00:02#" + dec + "#"},
+       "",
+       "05:00:02",
+       dec.c_str()},
+      {"RA split after its first digit", "ddst", {"1100", "5:00:02#"}, "", "05:00:02", ""},
+      // A goto the line dropped owes answers that never come; the poll's text sets it right.
+      {"a goto's answers missing", "ddsddstt", {"11005:00:02#" + dec + "#"}, "", "05:00:02", dec.c_str()},
   };
   for (const auto& c : cases) {
     MountRig t;
@@ -78,6 +88,7 @@ TEST_F(MountAnswers, APassesAcknowledgementsAreTakenEachFrame) {
     mount.feed("110");
   }
   CollectAnswers(ctx);
+  CollectAnswers(ctx);  // a frame with nothing new
   EXPECT_EQ(waiting(), "");
   EXPECT_EQ(state.ReplyText, "");
   EXPECT_EQ(state.AwaitedAnswers, "");
