@@ -30,6 +30,7 @@ struct SimulationSettings {
   double alongTrackSeconds = 0.1;  // positive: the satellite runs early
   double gotoSettleSeconds = 1.9;  // the simulated mount's lag behind a moving goto
   double gotoRateDegPerSec = 8.0;
+  double ackDelaySeconds = 0.0;  // how late the mount answers ACK, as over a slow link
   double crossTrackDeg = 0.012;  // Earth-central angle
   std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
   bool onPty = true;             // false: no line is served (the caller links in memory)
@@ -48,6 +49,11 @@ class Simulation {
   std::string pathFile() const { return workDir_ + "/satpath.txt"; }
   std::string portPath() const { return workDir_ + "/ttyLX200"; }
   Lx200Simulator& mount() { return *mount_; }
+  // The line's faults (a silent mount behind a live line, stray bytes, late answers); only
+  // with a line served.
+  void setLineFaults(const ServerFaults& faults) {
+    if (server_) server_->setFaults(faults);
+  }
   SimulatedSky& sky() { return *sky_; }
   // Local time of day, in seconds, at which the newest pass rises.
   double passStart() const { return passStart_; }

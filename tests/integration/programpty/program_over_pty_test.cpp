@@ -180,6 +180,41 @@ TEST_P(OverThePty, StopEndsAStarGotoAndStopsTheMount) {
   EXPECT_FALSE(rig.simulation->mount().current().slewing);
 }
 
+// The mount stops answering behind a live line (power lost, controller hung) during a
+// pass, and wakes again.
+TEST_P(OverThePty, AMountThatFallsSilentIsSaidNoGotosPileUpAndItResumes) {
+  rig.program->loadfile();
+  rig.window.setChecked(Control::tracker, true);
+  ASSERT_TRUE(rig.runUntil(30, [&] { return rig.state.Mode == ModePassTracking; }));
+  rig.runFor(0.5);
+  rig.simulation->setLineFaults(sim::ServerFaults{.silent = true});
+  ASSERT_TRUE(rig.runUntil(3, [&] { return rig.state.MountSilent; }));
+  EXPECT_TRUE(rig.window.caption(Control::TrackStatus).starts_with("MOUNT NOT ANSWERING"));
+  const std::size_t before = sent().size();
+  rig.runFor(2.2);
+  // A question a second, and no goto, while it is silent.
+  EXPECT_TRUE(std::regex_match(sent().substr(before), std::regex("(:GR#){2,3}"))) << sent().substr(before);
+  EXPECT_TRUE(rig.window.caption(Control::TrackStatus).starts_with("MOUNT NOT ANSWERING"));
+
+  rig.simulation->setLineFaults(sim::ServerFaults{});
+  ASSERT_TRUE(rig.runUntil(3, [&] { return !rig.state.MountSilent; }));
+  const std::size_t woke = sent().size();
+  rig.runFor(0.5);
+  EXPECT_NE(sent().find(":MS#", woke), std::string::npos);
+  EXPECT_EQ(rig.state.Mode, ModePassTracking);
+}
+
+// A controller slower than the identification's 100 ms: its letters arrive late.
+TEST_P(OverThePty, ALateAcknowledgementLeavesTheLatitudeAlone) {
+  ProgramRig slow;
+  sim::SimulationSettings late = settings;
+  late.ackDelaySeconds = 0.25;
+  std::string error;
+  ASSERT_TRUE(slow.startUp(late, error)) << error;
+  EXPECT_NEAR(slow.state.Latitude, 40.0, 0.02);
+  EXPECT_EQ(slow.window.caption(Control::Mount), "POLAR");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, OverThePty, ::testing::ValuesIn(kFamilies),
                          [](const ::testing::TestParamInfo<Family>& info) {
                            return std::string(info.param.name);
