@@ -192,7 +192,8 @@ int DistanceToTarget(Context& ctx) {
 
 Status SetHomeTarget(Context& ctx) {
   if (ctx.state.Quitting) return Status::Error("homing not started: the program is quitting");
-  DiscardAnswers(ctx);
+  // The last frame's poll answers may still be arriving; they must not run into the answer.
+  SettleAnswers(ctx);
   std::string answer;
   for (int attempt = 0; attempt < kHomeTries; ++attempt) {
     SendCommand(ctx, lx200::GetSiderealTime());

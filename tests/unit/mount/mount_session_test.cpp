@@ -435,6 +435,20 @@ TEST_F(MountSession, HomeTargetIsTheMeridianOnTheEquator) {
             "00:00");
 }
 
+TEST_F(MountSession, HomeTargetIsNotTakenFromThePollsAnswers) {
+  answerAfter(0.01);
+  mount.script[":GS#"] = {"01:02:03#"};
+  state.AwaitedAnswers = "tt";
+  arriveAt(0.005,
+           "05:00:02#+89\xDF"
+           "00:00#");
+  ASSERT_TRUE(SetHomeTarget(ctx).ok());
+  EXPECT_EQ(mount.sent, ":GS#");
+  EXPECT_EQ(state.ObjRA, "01:02:03");
+  EXPECT_EQ(state.TelRA, "05:00:02");
+  EXPECT_EQ(events.handled, 0);
+}
+
 TEST_F(MountSession, HomeTargetAsksAtMostThreeTimes) {
   struct Case {
     const char* name;
