@@ -133,8 +133,10 @@ void SyncClick(Context& ctx) {
   const bool decTaken = ReadReply(ctx, dec, '1') && dec == "1";
   ReadText(ctx, matched);
   if (!raTaken || !decTaken) {
-    const std::string refused = "Sync refused: the mount did not take the star's position (answers '" + ra +
-                                "' and '" + dec + "' to its RA and Dec); the mount was not synced";
+    const std::string refused =
+        "Sync refused: the mount did not take the star's position (answers '" + ra + "' and '" + dec +
+        "' to its RA and Dec), so its sync used the target it held before; check its position and "
+        "sync again";
     ShowStatus(ctx.display, refused);
   }
   ctx.display.setText(Control::PickStar, "");
