@@ -7,9 +7,9 @@
 namespace orv {
 namespace {
 
-std::unique_ptr<FrameSource> OpenGstCamera(const std::string& pipeline, int width, int height,
+std::unique_ptr<FrameSource> OpenGstCamera(Clock& clock, const std::string& pipeline, int width, int height,
                                            std::string& error) {
-  std::unique_ptr<GstFrameSource> camera = OpenCamera(pipeline, width, height, error);
+  std::unique_ptr<GstFrameSource> camera = OpenCamera(clock, pipeline, width, height, error);
   if (camera && !camera->connected() && error.empty()) error = camera->error();
   return camera;
 }
@@ -21,10 +21,10 @@ void FillDefaults(AssemblyHooks& hooks, const std::string& pipeline, Clock& cloc
     };
   }
   if (!hooks.openCamera) {
-    hooks.openCamera = [pipeline](int width, int height, std::string& error,
-                                  sim::Simulation* simulation) -> std::unique_ptr<FrameSource> {
+    hooks.openCamera = [pipeline, &clock](int width, int height, std::string& error,
+                                          sim::Simulation* simulation) -> std::unique_ptr<FrameSource> {
       if (simulation) return std::make_unique<BorrowedCamera>(simulation->sky());
-      return OpenGstCamera(pipeline, width, height, error);
+      return OpenGstCamera(clock, pipeline, width, height, error);
     };
   }
 }
@@ -45,6 +45,11 @@ Status Assembly::assemble(Options givenOptions, AssemblyHooks hooks) {
     options.port = simulation->portPath();
     options.paramFile = simulation->paramFile();
     options.pathFile = simulation->pathFile();
+    // The demonstration pass comes through the prediction, as a published set's would.
+    options.tleFile = simulation->tleFile();
+    options.satellite = simulation->satellite();
+    options.site = simulation->siteText();
+    options.passMinAltitudeDeg = hooks.simulation.minimumAltitudeDeg;
   }
   FillDefaults(hooks, options.camera, clock);
   mount = hooks.openMount(options, simulation.get());

@@ -11,7 +11,8 @@ struct CommandLine {
   Options options;
   bool showHelp = false;
   bool showVersion = false;
-  std::string error;  // empty when the arguments made sense
+  bool night = false;  // start in night vision (and keep it for the next runs)
+  std::string error;   // empty when the arguments made sense
   // Set: work in this folder; empty: in the user's data folder.
   std::optional<std::string> dataFolder;
 };

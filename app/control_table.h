@@ -37,6 +37,8 @@ struct ControlTable {
   std::vector<ControlRow> rows;
   // A press on the picture or the window's background, in window pixels.
   std::function<void(int x, int y)> pictureClicked;
+  // The acquire action: the search box on the object that stays put in the picture.
+  std::function<void()> acquire;
   // The window is being closed.
   std::function<void()> windowClosed;
 };

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "app/guidance.h"
 #include "app/program.h"
 #include "core/status.h"
 #include "mount/coord_text.h"
+#include "pass/pass_summary.h"
 
 namespace orv {
 
@@ -89,10 +91,13 @@ void Program::FrameTick() {
 
   parts_.GrabFrame();
   parts_.AnalyseFrame();
+  // The line follows the step the frame began in; a change of mode shows on the next frame.
+  ctx_.display.show(Control::Guidance, GuidanceText(s_));
 
   if (!s_.Ready) return;
 
   const std::optional<std::string> passOver = ModeStep();
+  if (s_.Mode == ModePassTracking) CountTrackedFrame(s_);
 
   if (s_.Mode == ModeHoming || s_.Mode == ModePassWaiting || s_.Mode == ModePassTracking) parts_.SendGoto();
 

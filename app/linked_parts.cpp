@@ -7,8 +7,10 @@
 #include "pass/pass_tables.h"
 #include "pass/pass_tracker.h"
 #include "pass/path_file.h"
+#include "pass/predicted_pass.h"
 #include "video/capture.h"
 #include "video/star_search.h"
+#include "video/still_object.h"
 
 namespace orv {
 
@@ -17,7 +19,11 @@ LinkedParts::LinkedParts(Context& ctx, CameraSlot& camera, CameraOpener openCame
 
 void LinkedParts::AllocatePassTables() { orv::AllocatePassTables(ctx_.state); }
 void LinkedParts::ReleasePassTables() { orv::ReleasePassTables(ctx_.state); }
-Status LinkedParts::LoadPathFile() { return orv::LoadPathFile(ctx_); }
+Status LinkedParts::LoadPathFile() {
+  // Given elements, every load is of the pass that comes next.
+  if (Status predicted = PredictPathFile(ctx_); !predicted.ok()) ctx_.display.log(predicted.message());
+  return orv::LoadPathFile(ctx_);
+}
 Status LinkedParts::LoadParams() { return orv::LoadParams(ctx_); }
 
 void LinkedParts::CaptureSetup() {
@@ -46,7 +52,10 @@ void LinkedParts::GrabFrame() {
     ctx_.display.log(notice);
 }
 
-void LinkedParts::AnalyseFrame() { orv::AnalyseFrame(ctx_); }
+void LinkedParts::AnalyseFrame() {
+  orv::AnalyseFrame(ctx_);
+  WatchObjects(ctx_.state);
+}
 Status LinkedParts::SetHomeTarget() { return orv::SetHomeTarget(ctx_); }
 int LinkedParts::DistanceToTarget() { return orv::DistanceToTarget(ctx_); }
 void LinkedParts::SendGoto() { orv::SendGoto(ctx_); }

@@ -1,16 +1,22 @@
 // The program entry: the command line, the assembly and the top-level loop.
 
 #include <QApplication>
+#include <QSettings>
 #include <QStyleFactory>
 #include <atomic>
 #include <csignal>
+#include <ctime>
+#include <fstream>
 #include <iostream>
 
 #include "app/assembly.h"
 #include "app/command_line.h"
+#include "app/night_scheme.h"
+#include "app/operator_key_filter.h"
 #include "app/qt_event_pump.h"
 #include "app/quit_key_filter.h"
 #include "app/real_clock.h"
+#include "app/session_log.h"
 #include "config/data_folder.h"
 
 namespace {
@@ -58,9 +64,32 @@ int main(int argc, char** argv) {
   orv::QuitKeyFilter quitKey(window, program);
   application.installEventFilter(&quitKey);
 
+  // Night vision is the operator's, not the observing folder's: it is kept under the
+  // user's config folder ($XDG_CONFIG_HOME/orvane10f/orvane10f.ini).
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, "orvane10f", "orvane10f");
+  orv::NightScheme night([&window, &settings](bool on) {
+    window.setNight(on);
+    settings.setValue("night", on);
+  });
+  night.set(line.night || settings.value("night", false).toBool());
+  orv::OperatorKeyFilter operatorKeys(window, night);
+  application.installEventFilter(&operatorKeys);
+
+  std::ofstream sessionLog;
+  std::string sessionLogPath;
+  const std::time_t started = std::time(nullptr);
+  std::tm localStart{};
+  localtime_r(&started, &localStart);
+
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   window.show();
+  if (const orv::Status opened = orv::OpenSessionLog(localStart, sessionLog, sessionLogPath); opened.ok()) {
+    window.copyLogTo(&sessionLog);
+    window.log("Session log: " + sessionLogPath);
+  } else {
+    window.log("No session log: " + opened.message());
+  }
   if (assembly.simulation)
     for (const std::string& hint : assembly.simulation->hints()) window.log(hint);
   program.FormCreate();
@@ -72,12 +101,14 @@ int main(int argc, char** argv) {
     if (program.idleInstalled()) {
       program.AppIdle();
       if (assembly.simulation && assembly.simulation->keepPassAhead(assembly.state.Mode == orv::ModeIdle)) {
-        window.log("A new demonstration pass is in the path file; click ObjName to load it.");
+        window.log(
+            "A new demonstration satellite is coming over; click ObjName to predict its pass and load it.");
       }
     } else {
       events.pump(orv::PumpInput::Handle, clock.counter() + clock.frequency());
     }
   }
   window.hide();
+  window.copyLogTo(nullptr);
   return program.exitCode();
 }

@@ -12,12 +12,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+
+#include "app/message_log.h"
+#include "app/night_scheme.h"
 
 namespace orv {
 
@@ -72,20 +75,44 @@ void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   widget->setPalette(palette);
 }
 
+// The picture as night vision shows it: each pixel's brightest channel, in red, dimmed to
+// the scheme's limit.
+QImage InRed(const QImage& picture) {
+  QImage red(picture.size(), QImage::Format_RGB888);
+  for (int y = 0; y < picture.height(); ++y) {
+    const uchar* in = picture.constScanLine(y);
+    uchar* out = red.scanLine(y);
+    for (int x = 0; x < picture.width(); ++x, in += 3, out += 3) {
+      out[0] = static_cast<uchar>(std::max({in[0], in[1], in[2]}) * NightRedLimit / 255);
+      out[1] = out[2] = 0;
+    }
+  }
+  return red;
+}
+
 }  // namespace
 
-PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
+PictureArea::PictureArea(QWidget* parent, QSize area) : QWidget(parent), area_(area) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(0, 0);
 }
 
 void PictureArea::setFrame(const Image& frame) {
   if (frame.empty()) return;
-  image_ =
-      QImage(frame.pixels.data(), frame.width, frame.height, frame.stride(), QImage::Format_BGR888).copy();
+  const QImage picture(frame.pixels.data(), frame.width, frame.height, frame.stride(), QImage::Format_BGR888);
+  const QSize shown = picture.size().boundedTo(area_) == picture.size()
+                          ? picture.size()
+                          : picture.size().scaled(area_, Qt::KeepAspectRatio);
+  frameScale_ = static_cast<double>(frame.width) / shown.width();
+  // Smoothing keeps a one-pixel star visible in a picture shown at half its size.
+  image_ = shown == picture.size() ? picture.copy()
+                                   : picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (night_) image_ = InRed(image_);
   if (size() != image_.size()) resize(image_.size());
   update();
 }
+
+void PictureArea::setNight(bool night) { night_ = night; }
 
 void PictureArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -96,7 +123,9 @@ TOrvane10f::TOrvane10f(Clock& clock) : clock_(clock) {
   setObjectName("Orvane10f");
   setWindowTitle("Orvane10f");
   move(25, 173);
-  setFixedSize(739, 513);
+  // Taller than the classic 513 so that the guidance line and a log that can be read fit
+  // below the controls, which keep their places.
+  setFixedSize(739, 600);
   setCursor(Qt::CrossCursor);
   setAutoFillBackground(true);
   Colour(this, QPalette::Window, Qt::black);
@@ -134,7 +163,7 @@ Button* TOrvane10f::addButton(Control name, const char* objectName, int x, int y
 
 void TOrvane10f::buildControls() {
   // The picture first, so that every control sits above it.
-  picture_ = new PictureArea(this);
+  picture_ = new PictureArea(this, QSize(320, 240));
   picture_->move(0, 0);
 
   // The telescope's RA, as the mount last answered it
@@ -276,16 +305,18 @@ void TOrvane10f::buildControls() {
   Colour(threshold, QPalette::Text, Qt::black);
   controls_[Control::Threshold] = threshold;
 
-  // The message log fills the free strip below the controls.
-  messageLog_ = new QPlainTextEdit(this);
+  // Below the controls: what to do next, then the message log, filling the strip.
+  auto* guidance =
+      addLabel(Control::Guidance, "Guidance", 8, 424, 723, 30, "Starting: waiting for the mount to answer.");
+  guidance->setTextFormat(Qt::PlainText);
+  guidance->setWordWrap(true);
+  guidance->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  guidance->setFont(PixelFont("DejaVu Sans", 12));
+  Colour(guidance, QPalette::WindowText, QColor(0xFF, 0xE0, 0x80));
+  messageLog_ = new MessageLog(this);
   messageLog_->setObjectName("MessageLog");
-  messageLog_->setGeometry(8, 424, 723, 84);
-  messageLog_->setReadOnly(true);
-  // A night's worth of lines; older ones give way so a long session cannot fill memory.
-  messageLog_->setMaximumBlockCount(5000);
-  messageLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  messageLog_->setFocusPolicy(Qt::ClickFocus);
-  messageLog_->setFont(PixelFont("DejaVu Sans Mono", 10));
+  messageLog_->setGeometry(8, 458, 723, 134);
+  messageLog_->setFont(PixelFont("DejaVu Sans Mono", 11));
   Colour(messageLog_, QPalette::Base, QColor(0x10, 0x10, 0x10));
   Colour(messageLog_, QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
 }
@@ -359,6 +390,14 @@ void TOrvane10f::pressPicture(int x, int y) {
   if (table_.pictureClicked) table_.pictureClicked(x, y);
 }
 
+void TOrvane10f::acquire() {
+  if (table_.acquire) table_.acquire();
+}
+
+void TOrvane10f::setNight(bool night) { picture_->setNight(night); }
+
+QPlainTextEdit* TOrvane10f::messageLog() const { return messageLog_; }
+
 bool TOrvane10f::eventFilter(QObject* watched, QEvent* event) {
   // Held buttons act on the raw press and release of any mouse button.
   const bool press =
@@ -388,7 +427,10 @@ void TOrvane10f::mousePressEvent(QMouseEvent* event) {
   // Only the background and the picture pick the star; labels pass their presses here too.
   QWidget* under = childAt(event->position().toPoint());
   if (table_.pictureClicked && (under == nullptr || under == picture_)) {
-    table_.pictureClicked(static_cast<int>(event->position().x()), static_cast<int>(event->position().y()));
+    // The star search works in frame pixels; a picture shown scaled down maps back.
+    const double scale = picture_->frameScale();
+    table_.pictureClicked(static_cast<int>(event->position().x() * scale),
+                          static_cast<int>(event->position().y() * scale));
   }
   QWidget::mousePressEvent(event);
 }
@@ -404,7 +446,8 @@ void TOrvane10f::show(Control name, std::string_view text) {
     label->setText(FromBytes(text));
     // Labels grow with their text from their top-left corner, except the three with a
     // fixed box.
-    if (name != Control::Distance && name != Control::TrackStatus && name != Control::Progress)
+    if (name != Control::Distance && name != Control::TrackStatus && name != Control::Progress &&
+        name != Control::Guidance)
       label->adjustSize();
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(FromBytes(text));
@@ -454,10 +497,12 @@ void TOrvane10f::setSliderPosition(int position) {
 void TOrvane10f::showFrame(const Image& frame) { picture_->setFrame(frame); }
 
 void TOrvane10f::log(std::string_view message) {
-  const QString line = TimeStamp(clock_.timeOfDay()) + LogText(message);
-  messageLog_->appendPlainText(line);
-  messageLog_->verticalScrollBar()->setValue(messageLog_->verticalScrollBar()->maximum());
-  std::cerr << line.toStdString() << '\n';
+  const QString stamp = TimeStamp(clock_.timeOfDay());
+  const QString text = LogText(message);
+  messageLog_->add(stamp, text);
+  const std::string line = (stamp + text).toStdString();
+  std::cerr << line << '\n';
+  if (logCopy_) *logCopy_ << line << std::endl;
 }
 
 void TOrvane10f::setChecked(Control box, bool checked) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <map>
+#include <ostream>
 
 #include "app/control_table.h"
 #include "app/window_controls.h"
@@ -22,17 +23,27 @@ class QSlider;
 
 namespace orv {
 
-// Draws the camera picture 1:1; presses on it go to the window's background handler.
+class MessageLog;
+
+// Draws the camera picture in the window's top-left corner: 1:1 when it fits in `area`,
+// scaled down into it when it is larger, so that it never runs under the controls.
+// Presses on it go to the window's background handler. At night it is drawn in red.
 class PictureArea : public QWidget {
  public:
-  explicit PictureArea(QWidget* parent);
+  PictureArea(QWidget* parent, QSize area);
   void setFrame(const Image& frame);
+  void setNight(bool night);
+  // Frame pixels per window pixel: 1, or more for a picture shown scaled down.
+  double frameScale() const { return frameScale_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QSize area_;
   QImage image_;
+  double frameScale_ = 1.0;
+  bool night_ = false;
 };
 
 class TOrvane10f : public QWidget, public Display, public WindowControls {
@@ -46,7 +57,14 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   // Runs the routine bound to `control` as the operator's gesture would, and a press on the
   // picture: for tools and tests that drive the program without a mouse.
   void operate(Control control, const ControlInput& input = {});
+  // `x`, `y` in frame pixels.
   void pressPicture(int x, int y);
+  // The acquire action: the search box on the object that stays put in the picture.
+  void acquire();
+  // Night vision's red picture.
+  void setNight(bool night);
+  // Every log line also goes to `out` (the session log); null for none.
+  void copyLogTo(std::ostream* out) { logCopy_ = out; }
 
   // Display
   using QWidget::show;
@@ -68,7 +86,8 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   int radioItem() const override;
 
   QWidget* control(Control control) const;
-  QPlainTextEdit* messageLog() const { return messageLog_; }
+  QPlainTextEdit* messageLog() const;
+  const PictureArea* picture() const { return picture_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -83,7 +102,8 @@ class TOrvane10f : public QWidget, public Display, public WindowControls {
   Button* addButton(Control name, const char* objectName, int x, int y, int w, int h, const char* caption);
 
   PictureArea* picture_ = nullptr;
-  QPlainTextEdit* messageLog_ = nullptr;
+  MessageLog* messageLog_ = nullptr;
+  std::ostream* logCopy_ = nullptr;
   QButtonGroup* radioGroup_ = nullptr;
   std::map<Control, QWidget*> controls_;
   Clock& clock_;

@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "core/status.h"
+#include "pass/pass_summary.h"
 
 namespace orv {
 namespace {
@@ -36,7 +37,18 @@ void Program::ChangeMode(ModeValue to, std::string_view reason) {
   if (s_.Mode == to) return;
   ctx_.display.log("mode " + std::string(ModeName(s_.Mode)) + " \u2192 " + std::string(ModeName(to)) + ": " +
                    std::string(reason));
+  const ModeValue from = s_.Mode;
   s_.Mode = to;
+  if (to == ModePassArmed) s_.PassOver = false;
+  if (to == ModePassTracking) {
+    BeginPassSummary(s_, ctx_.clock.timeOfDay());
+    s_.LastPick = PickVerdict::None;
+  }
+  // However a tracked pass ends, the log says what it amounted to.
+  if (from == ModePassTracking) {
+    s_.PassOver = true;
+    ctx_.display.log(PassSummaryText(s_, ctx_.clock.timeOfDay()));
+  }
 }
 
 // The mode table. Each mode asks its subsystem one question a frame; the answer either

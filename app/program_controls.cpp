@@ -6,6 +6,7 @@
 #include "mount/manual_controls.h"
 #include "video/boresight.h"
 #include "video/star_search.h"
+#include "video/still_object.h"
 
 namespace orv {
 namespace {
@@ -79,7 +80,8 @@ ControlTable ProgramControls(Program& program, Context& ctx, CameraSlot& camera,
       Clicked(Control::ParamSave, [&ctx] { static_cast<void>(EndParamEdit(ctx)); }),
       {Control::TrackGain, Gesture::Slide, [&ctx](Input) { TrackGainChange(ctx); }},
   };
-  table.pictureClicked = [&ctx](int x, int y) { setfield(ctx, x, y); };
+  table.pictureClicked = [&ctx](int x, int y) { PickObject(ctx, x, y); };
+  table.acquire = [&ctx] { Acquire(ctx); };
   table.windowClosed = [&program] { program.Cleanup(); };
   return table;
 }

@@ -37,6 +37,12 @@ CivilDate RealClock::today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+double RealClock::unixSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec / 1'000'000) / 1000.0;
+}
+
 void RealClock::sleepUntil(std::int64_t deadline) {
   timespec until{};
   until.tv_sec = static_cast<time_t>(deadline / 1'000'000'000);

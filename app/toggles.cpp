@@ -44,7 +44,11 @@ void Program::PulsedClick() {
 
 void Program::loadfile() {
   if (s_.Mode != ModeIdle) return;
-  if (Status loaded = parts_.LoadPathFile(); !loaded.ok()) ctx_.display.log(loaded.message());
+  if (Status loaded = parts_.LoadPathFile(); !loaded.ok()) {
+    ctx_.display.log(loaded.message());
+    return;
+  }
+  s_.PassOver = false;
 }
 
 void Program::StepClick() {

@@ -1,6 +1,8 @@
 #include "config/param_editor.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/focal_slider.h"
@@ -14,26 +16,49 @@
 namespace orv {
 namespace {
 
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// What is wrong with memo line i's value, or empty when it is taken. A line that holds no
+// number keeps the value in force: a slip of the keyboard must not move the boresight.
+std::string ApplyMemoLine(Context& ctx, std::size_t i, const std::vector<std::string>& lines) {
+  std::int32_t& param = ctx.state.*ParamVars[i];
+  const int index = static_cast<int>(i);
+  // The previous value may itself be unusable when an earlier load stopped part-way.
+  const bool keep = ParamAllowed(index, param);
+  if (!keep) param = DefaultParam(index);
+  const std::string kept = std::to_string(param) + (keep ? " kept" : " used instead");
+  const std::string line = "Memo line " + std::to_string(i + 1);
+  const std::string name(ParamNames[i]);
+  if (i >= lines.size()) return line + " (" + name + ") is missing; " + kept;
+  const std::string_view text = MemoValueText(lines[i]);
+  const std::optional<std::int32_t> value = ParseMemoInteger(text);
+  if (!value) {
+    return line + " (" + name + "): '" + std::string(WithoutLeadingBlanks(text)) + "' is not a number; " +
+           kept;
+  }
+  if (!ParamAllowed(index, *value)) return line + ": " + RefusedValueText(index, *value) + "; " + kept;
+  param = *value;
+  return {};
+}
+
 // Lines are matched to parameters by position alone: the labels are only a guide for the
 // operator, and a deleted line shifts the values after it.
 void ApplyMemo(Context& ctx) {
   const std::vector<std::string> lines = ctx.display.memoLines();
+  std::string refused;
   for (std::size_t i = 0; i < ParamLines; ++i) {
     if (ParamVars[i] == nullptr) continue;
-    const std::string_view line = i < lines.size() ? std::string_view(lines[i]) : std::string_view();
-    const std::int32_t value = ParseMemoInteger(MemoValueText(line)).value_or(0);
-    std::int32_t& param = ctx.state.*ParamVars[i];
-    const int index = static_cast<int>(i);
-    if (ParamAllowed(index, value)) {
-      param = value;
-      continue;
-    }
-    // The previous value may itself be unusable when an earlier load stopped part-way.
-    const bool keep = ParamAllowed(index, param);
-    if (!keep) param = DefaultParam(index);
-    ShowStatus(ctx.display, "Memo line " + std::to_string(i + 1) + ": " + RefusedValueText(index, value) +
-                                "; " + std::to_string(param) + (keep ? " kept" : " used instead"));
+    const std::string why = ApplyMemoLine(ctx, i, lines);
+    if (why.empty()) continue;
+    if (!refused.empty()) refused += ". ";
+    refused += why;
   }
+  if (refused.empty()) return;
+  ShowStatus(ctx.display, refused);
+  ctx.display.log(refused);
 }
 
 }  // namespace

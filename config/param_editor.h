@@ -12,8 +12,9 @@ namespace orv {
 void BeginParamEdit(Context& ctx);
 
 // Applies an open editor's list by line position, takes the new frame rate into the
-// pacing at once and saves. A value outside the range the program can work with keeps
-// the previous one. When the file cannot be written, the values stay in force, the list
+// pacing at once and saves. A line that holds no number, or a value outside the range the
+// program can work with, keeps the previous value; the status line and the log say which
+// lines and why. When the file cannot be written, the values stay in force, the list
 // stays in the memo and the editor stays open; the error is logged and returned. A closed
 // editor only has its memo emptied.
 Status EndParamEdit(Context& ctx);

@@ -1,14 +1,15 @@
 #include "config/param_file.h"
 
 #include <string>
+#include <string_view>
 
 #include "config/focal_slider.h"
 #include "config/param_file_reader.h"
 #include "config/param_limits.h"
 #include "config/param_tables.h"
 #include "config/param_text.h"
-#include "config/text_file.h"
 #include "core/status.h"
+#include "core/text_file.h"
 
 namespace orv {
 namespace {
@@ -107,7 +108,11 @@ Status LoadParams(Context& ctx) {
     return Status::Ok();
   }
 
-  ParamFileReader reader(file.content);
+  return LoadParamsText(ctx, file.content);
+}
+
+Status LoadParamsText(Context& ctx, std::string_view content) {
+  ParamFileReader reader(content);
   for (int i = 0; i <= kFocalLengthIndex; ++i) {
     if (Status read = ReadParam(ctx, reader, i); !read.ok()) return read;
   }
@@ -122,7 +127,7 @@ Status SaveParams(Context& ctx) {
   ctx.state.FocalLength = FocalLengthAt(ctx.display.sliderPosition());
   if (Status written = ReplaceTextFile(ctx.options.paramFile, FormatParamFile(ctx.state)); !written.ok()) {
     return Status::Error(ctx.options.paramFile + " could not be written (" + written.message() +
-                         "); the file is unchanged. Check that its folder exists and is writable");
+                         "); the file is unchanged");
   }
   return Status::Ok();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The parameter file: ten integers, one a line, in the order of ParamVars.
 
+#include <string_view>
+
 #include "core/context.h"
 #include "core/status_result.h"
 #include "core/tracker_state.h"
@@ -16,6 +18,9 @@ void SetDefaultParams(TrackerState& state);
 // the text; whatever happens, FocalLength, TargetFps, PixelsX and PixelsY end up within
 // the ranges of ParamRanges.
 Status LoadParams(Context& ctx);
+
+// The same once the file's text is in memory.
+Status LoadParamsText(Context& ctx, std::string_view content);
 
 // Takes FocalLength from the slider and writes the ten values. On failure the old file is
 // left as it was and the error says why.

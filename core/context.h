@@ -19,6 +19,12 @@ struct Options {
   std::string port;     // empty: chosen from ComPort
   std::string camera;   // empty: the first V4L2 camera
   std::string wireLog;  // empty: no wire log
+  // Elements to predict the next pass from: written to pathFile before every load of it.
+  // Empty: the path file is loaded as some other program wrote it.
+  std::string tleFile;
+  std::string satellite;  // with tleFile: a name or catalogue number in it
+  std::string site;       // with tleFile: "LAT,LON[,HEIGHT_M]", degrees east positive, metres
+  double passMinAltitudeDeg = 10;
   bool simulate = false;
   char simulatedMount = 'P';  // with simulate: 'P' polar or 'A' alt-azimuth
 };

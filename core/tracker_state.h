@@ -4,6 +4,7 @@
 // Names are the dictionary names, so a reader can find each variable's meaning by name.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@ inline constexpr int MaxPassRecords = 60000;
 
 struct Rect {
   std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// A bright object of one frame, its centre relative to the boresight, in pixels.
+struct SeenObject {
+  double X = 0, Y = 0;
+  std::int32_t Peak = 0;
+};
+
+// What the last acquire or pick of an object in the picture made of it.
+enum class PickVerdict : std::int32_t {
+  None,
+  Satellite,      // it stayed put relative to the boresight: the box is on it
+  StreamingStar,  // it streams past: a star
+  NothingStill,   // every object streams
+  TooSoon,        // less than a second of the pass seen yet
 };
 
 struct TrackerState {
@@ -128,6 +144,19 @@ struct TrackerState {
   // status line already says the link is lost.
   int LinkGeneration = 0;
   bool LinkLostShown = false;
+
+  // Finding the satellite: the bright objects of every frame of the last second of a
+  // tracked pass, oldest first, and what the last acquire or pick made of them.
+  std::deque<std::vector<SeenObject>> RecentObjects;
+  std::vector<std::uint8_t> WatchedPixels;  // the last frame looked at, to skip its repeats
+  PickVerdict LastPick = PickVerdict::None;
+
+  // The end-of-pass summary, counted frame by frame while a pass is tracked; PassOver from
+  // the pass's end until the next pass is armed or loaded.
+  bool PassOver = false;
+  double TrackedSince = 0;  // time of day
+  std::int32_t TrackedFrames = 0, LockedFrames = 0;
+  double LockedOffsetSquares = 0, LockedOffsetMax = 0;  // pixels from the boresight
 };
 
 }  // namespace orv

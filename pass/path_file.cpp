@@ -1,11 +1,11 @@
 #include "pass/path_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "core/status.h"
+#include "core/text_file.h"
 #include "mount/coord_text.h"
 #include "pass/azimuth_text.h"
 #include "pass/pass_tables.h"
@@ -21,12 +21,30 @@ constexpr char FieldSeparator = '|';
 constexpr std::size_t FirstFieldPosition = 10;
 constexpr std::size_t MaxTimeTextLength = 9;
 
-// Lines end with LF or CR LF.
-bool ReadLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
+// A path file holds at most the tables' records, each a short line; this is many times
+// what they take, and keeps a wrong path (a device, a runaway file) from stalling the load.
+constexpr std::size_t MaxPathFileBytes = 16u << 20;
+
+// Takes the text's lines one after another. CR LF, LF and a lone CR each end a line; the
+// line end after the last line does not make another.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  bool next(std::string& line) {
+    if (pos_ >= text_.size()) return false;
+    std::size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    line.assign(text_, pos_, end - pos_);
+    pos_ = end + 1;
+    if (end < text_.size() && text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    return true;
+  }
+  bool atEnd() const { return pos_ >= text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
 
 }  // namespace
 
@@ -68,42 +86,30 @@ Status ParsePathRecord(TrackerState& state) {
   return Status::Ok();
 }
 
-Status LoadPathFile(Context& ctx) {
+Status LoadPathText(Context& ctx, std::string_view text, bool cutShort) {
   TrackerState& state = ctx.state;
   const std::string& path = ctx.options.pathFile;
   if (state.PassRA.size() < static_cast<std::size_t>(PassTableEntries)) {
     return Status::Error("The pass tables are not allocated, so the path file " + path +
                          " cannot be loaded; restart the program.");
   }
-
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const std::string reason = errno != 0 ? std::strerror(errno) : "it cannot be opened";
-    ctx.display.show(Control::ObjName, "NO DATA FILE, CAN'T TRACK SATELLITE");
-    state.NoPathFile = true;
-    return Status::Error("Cannot open the path file " + path + " (" + reason +
-                         "); write the pass there and click the pass name to reload it.");
-  }
   ShowStatus(ctx.display, "Satlog file found");
   state.NoPathFile = false;
 
+  // A file cut at the size limit ends inside a line; that part line is not a record.
+  if (cutShort) text = text.substr(0, text.find_last_of("\r\n") + 1);
+  LineReader lines(text);
   std::string line;
   for (int k = 1; k <= HeaderLines; ++k) {
-    if (!ReadLine(in, line)) line.clear();
+    if (!lines.next(line)) line.clear();
     if (k == 2) ctx.display.show(Control::ObjName, line);
   }
 
   state.PassIndex = 1;
   state.PassCount = 0;
   int lineNumber = HeaderLines;
-  long surplus = 0;
-  while (ReadLine(in, state.PathLine)) {
+  while (state.PassIndex <= MaxPassRecords && lines.next(state.PathLine)) {
     ++lineNumber;
-    if (state.PassIndex > MaxPassRecords) {
-      ++surplus;
-      continue;
-    }
     const Status parsed = ParsePathRecord(state);
     if (!parsed.ok()) {
       const Status failed =
@@ -115,18 +121,28 @@ Status LoadPathFile(Context& ctx) {
     }
     ++state.PassIndex;
   }
-  if (in.bad()) {
-    const Status failed =
-        Status::Error("Reading the path file " + path + " failed after line " + std::to_string(lineNumber) +
-                      " with " + std::to_string(state.PassCount) + " records loaded.");
-    ShowStatus(ctx.display, failed.message());
-    return failed;
-  }
-  if (surplus > 0) {
-    ShowStatus(ctx.display, "Satlog file found; only the first " + std::to_string(MaxPassRecords) +
-                                " records fit, the last " + std::to_string(surplus) + " were not loaded");
+  if (!lines.atEnd()) {
+    ShowStatus(ctx.display, "Satlog file found; a path file holds at most " + std::to_string(MaxPassRecords) +
+                                " records: the first " + std::to_string(MaxPassRecords) +
+                                " are loaded and the rest of the file was not read");
+  } else if (cutShort) {
+    ShowStatus(ctx.display, "Satlog file found; it is larger than " + std::to_string(MaxPathFileBytes >> 20) +
+                                " MiB, so only its first " + std::to_string(state.PassCount) +
+                                " records were read");
   }
   return Status::Ok();
+}
+
+Status LoadPathFile(Context& ctx) {
+  const std::string& path = ctx.options.pathFile;
+  const TextFileRead file = ReadTextFile(path, MaxPathFileBytes);
+  if (file.outcome != TextFileRead::Outcome::Read) {
+    ctx.display.show(Control::ObjName, "NO DATA FILE, CAN'T TRACK SATELLITE");
+    ctx.state.NoPathFile = true;
+    return Status::Error("Cannot open the path file " + path + " (" + file.reason +
+                         "); write the pass there and click the pass name to reload it.");
+  }
+  return LoadPathText(ctx, file.content, file.cutShort);
 }
 
 }  // namespace orv

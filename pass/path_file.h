@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/context.h"
 #include "core/status_result.h"
@@ -17,9 +18,14 @@ namespace orv {
 // ObjName, sets NoPathFile and leaves the tables and counts alone; the returned error
 // names the file. A record whose time field is not a time of day ends the load there: the
 // records before it stay loaded, and the returned error, also shown on the status line,
-// names the line and quotes the text. Records beyond the tables' capacity are not
-// loaded; the status line says how many.
+// names the line and quotes the text. Only a regular file is read, and only so far: past
+// the tables' capacity, or past a size far beyond any pass, reading stops and the status
+// line says so. Lines end with CR LF, LF or a lone CR.
 Status LoadPathFile(Context& ctx);
+
+// The same once the file's text is in memory; `cutShort` says that the file went on past
+// the end of `text`.
+Status LoadPathText(Context& ctx, std::string_view text, bool cutShort);
 
 // Parses PathLine into record PassIndex of the tables and counts it. Nothing is stored
 // when the time field is not a time of day; the error quotes the field.

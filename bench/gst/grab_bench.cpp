@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/testing/fake_clock.h"
 #include "video/gst/gst_frame_source.h"
 
 namespace orv {
@@ -45,8 +46,9 @@ void WatchArrivals(GstFrameSource& source, std::atomic<std::int64_t>& arrival) {
 void BM_FrameAgeAfterGrab(benchmark::State& state) {
   const auto width = state.range(0), height = state.range(1);
   std::string error;
-  auto source =
-      OpenCamera(LiveTestSource(width, height), static_cast<int>(width), static_cast<int>(height), error);
+  FakeClock clock;  // stands still: the first frame is never overdue here
+  auto source = OpenCamera(clock, LiveTestSource(width, height), static_cast<int>(width),
+                           static_cast<int>(height), error);
   if (!source->connected()) {
     state.SkipWithError(error.c_str());
     return;
@@ -75,7 +77,8 @@ BENCHMARK(BM_FrameAgeAfterGrab)
 // A grab when no new frame has come: what every cycle pays between frames.
 void BM_GrabWithNoNewFrame(benchmark::State& state) {
   std::string error;
-  auto source = OpenCamera("videotestsrc is-live=true ! video/x-raw,framerate=1/1", 320, 240, error);
+  FakeClock clock;
+  auto source = OpenCamera(clock, "videotestsrc is-live=true ! video/x-raw,framerate=1/1", 320, 240, error);
   if (!source->connected()) {
     state.SkipWithError(error.c_str());
     return;
@@ -92,7 +95,8 @@ BENCHMARK(BM_GrabWithNoNewFrame)->Unit(benchmark::kMicrosecond);
 void BM_OpenAndClose(benchmark::State& state, const char* pipeline) {
   for (auto _ : state) {
     std::string error;
-    auto source = OpenCamera(pipeline, 320, 240, error);
+    FakeClock clock;
+    auto source = OpenCamera(clock, pipeline, 320, 240, error);
     benchmark::DoNotOptimize(source->connected());
   }
 }

@@ -11,6 +11,7 @@
 #include "sim/camera/synthetic_camera.h"
 #include "video/capture.h"
 #include "video/star_search.h"
+#include "video/still_object.h"
 
 namespace orv {
 namespace {
@@ -64,6 +65,40 @@ void BM_AnalyseFrame(benchmark::State& bench) {
   bench.counters["locked"] = state.StarLocked ? 1 : 0;
 }
 BENCHMARK(BM_AnalyseFrame)->Args({320, 240})->Args({1280, 960});
+
+// The watch for the object that stays put, run on every frame of a tracked pass: the whole
+// frame's bright objects, in a crowded field.
+void BM_WatchObjects(benchmark::State& bench) {
+  const int width = static_cast<int>(bench.range(0));
+  const int height = static_cast<int>(bench.range(1));
+  TrackerState state;
+  state.Mode = ModePassTracking;
+  state.TargetFps = 15;
+  state.RefRA = width / 2;
+  state.RefDec = height / 2;
+  FakeClock clock;
+  sim::SyntheticCameraConfig config;
+  config.width = width;
+  config.height = height;
+  config.starCount = 400000;
+  sim::SyntheticCamera camera(clock, config);
+  camera.setTargets({sim::SyntheticTarget{.decDeg = 0.1}});
+  state.FrameBitmap = Image(width, height);
+  // Two pictures in turn, as a camera's new frames: a picture seen again is skipped.
+  Image pictures[2];
+  camera.grab(pictures[0]);
+  clock.advanceSeconds(1.0);
+  camera.grab(pictures[1]);
+  int turn = 0;
+  for (auto _ : bench) {
+    state.FrameBitmap.pixels = pictures[turn].pixels;
+    turn ^= 1;
+    WatchObjects(state);
+    benchmark::DoNotOptimize(state.RecentObjects.back().data());
+  }
+  bench.counters["objects"] = static_cast<double>(state.RecentObjects.back().size());
+}
+BENCHMARK(BM_WatchObjects)->Args({320, 240})->Args({640, 480})->Args({1280, 960});
 
 }  // namespace
 }  // namespace orv

@@ -21,6 +21,9 @@ class Clock {
   // Local time of day as a fraction of a day, 0 <= t < 1, millisecond resolution.
   virtual double timeOfDay() = 0;
   virtual CivilDate today() = 0;
+  // UTC now, seconds since 1970 with leap seconds not counted, millisecond resolution:
+  // what the sky is computed for, while timeOfDay and today stay the operator's local clock.
+  virtual double unixSeconds() = 0;
   // Blocks the calling thread until the counter has reached `deadline` (or returns at once
   // when it already has). Only the event pump and the pacing code call it.
   virtual void sleepUntil(std::int64_t deadline) = 0;

@@ -65,6 +65,7 @@ enum class Control {
   Ratio,
   zero,
   Threshold,
+  Guidance,  // the line above the message log: what to do next
 };
 
 class Display {

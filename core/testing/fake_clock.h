@@ -2,6 +2,7 @@
 // A clock that moves only when told to, or by a fixed step on every read of the counter, so
 // that loops waiting on it end without real time passing.
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -13,7 +14,8 @@ class FakeClock : public Clock {
  public:
   static constexpr std::int64_t kFrequency = 10'000'000;  // counts a second
 
-  // `startTimeOfDay` is the local time of day at counter 0, as a fraction of a day.
+  // `startTimeOfDay` is the local time of day at counter 0, as a fraction of a day. The
+  // local clock runs `utcOffsetSeconds` ahead of UTC (0 unless set).
   explicit FakeClock(double startTimeOfDay = 0.5, CivilDate date = {2026, 12, 22})
       : startSeconds_(startTimeOfDay * 86400.0), date_(date) {}
 
@@ -30,6 +32,15 @@ class FakeClock : public Clock {
     return std::floor(seconds * 1000.0) / 86'400'000.0;
   }
   CivilDate today() override { return date_; }
+  // The date does not turn at midnight, so UTC keeps counting from it.
+  double unixSeconds() override {
+    using namespace std::chrono;
+    const sys_days day{year{date_.year} / month{static_cast<unsigned>(date_.month)} /
+                       static_cast<unsigned>(date_.day)};
+    const double seconds = static_cast<double>(day.time_since_epoch().count()) * 86400.0 + startSeconds_ +
+                           static_cast<double>(now_) / kFrequency - utcOffsetSeconds_;
+    return std::floor(seconds * 1000.0) / 1000.0;
+  }
   void sleepUntil(std::int64_t deadline) override {
     if (deadline > now_) now_ = deadline;
   }
@@ -43,6 +54,7 @@ class FakeClock : public Clock {
     startSeconds_ = fraction * 86400.0 - static_cast<double>(now_) / kFrequency;
   }
   void setDate(CivilDate date) { date_ = date; }
+  void setUtcOffsetSeconds(double seconds) { utcOffsetSeconds_ = seconds; }
   std::int64_t peek() const { return now_; }
 
  private:
@@ -50,6 +62,7 @@ class FakeClock : public Clock {
   std::int64_t autoStep_ = 0;
   double startSeconds_;
   CivilDate date_;
+  double utcOffsetSeconds_ = 0;
 };
 
 }  // namespace orv

@@ -1,10 +1,16 @@
 #include "mount/port/wire_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+
+#include "core/file_kind.h"
 
 namespace orv {
 
@@ -45,11 +51,58 @@ double WireLog::LocalTimeOfDay() {
          std::chrono::duration<double>(sinceSecond).count();
 }
 
+namespace {
+
+// Why `path` will not do as a wire log, or empty when it will: a regular file, or a
+// character device such as a terminal or /dev/stderr. A named pipe would hold up the
+// start, and later the line, whenever nothing reads it.
+std::string RefusedKind(mode_t mode) {
+  if (S_ISREG(mode) || S_ISCHR(mode)) return {};
+  return "it is " + FileKindName(mode) + ", not a regular file or a terminal";
+}
+
+std::string OpenFailure(const std::string& path, const std::string& reason) {
+  return "cannot write the wire log " + path + ": " + reason +
+         "; give a writable file or a terminal with --wire-log";
+}
+
+// Checks what the opened `fd` turned out to be, and makes its writes wait again, as the
+// I/O thread's writes to a slow terminal may, like those to a slow disk. Empty when it
+// will do as a wire log, else why not.
+std::string CheckOpened(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::strerror(errno);
+  if (std::string refused = RefusedKind(info.st_mode); !refused.empty()) return refused;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace
+
 std::unique_ptr<WireLog> WireLog::Open(const std::string& path, std::string& error, TimeSource timeOfDay) {
-  std::FILE* file = std::fopen(path.c_str(), "a");
+  // Looked at first so that a pipe is named as such: opening one without a reader fails
+  // with a less telling reason, and with a reader it would open.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (std::string refused = RefusedKind(info.st_mode); !refused.empty()) {
+      error = OpenFailure(path, refused);
+      return nullptr;
+    }
+  }
+  // O_NONBLOCK: whatever stands there by now, opening it cannot wait.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = OpenFailure(path, std::strerror(errno));
+    return nullptr;
+  }
+  std::string refused = CheckOpened(fd);
+  std::FILE* file = refused.empty() ? ::fdopen(fd, "a") : nullptr;
   if (!file) {
-    error = "cannot write the wire log " + path + ": " + std::strerror(errno) +
-            "; give a writable file with --wire-log";
+    if (refused.empty()) refused = std::strerror(errno);
+    ::close(fd);
+    error = OpenFailure(path, refused);
     return nullptr;
   }
   return std::unique_ptr<WireLog>(new WireLog(file, std::move(timeOfDay)));

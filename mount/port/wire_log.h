@@ -26,7 +26,8 @@ class WireLog {
  public:
   using TimeSource = std::function<double()>;  // local time of day in seconds
 
-  // Opens (appends to) `path`; on failure returns null and sets `error`.
+  // Opens (appends to) `path`, a regular file or a character device, without waiting;
+  // on failure (a named pipe or a folder among them) returns null and sets `error`.
   static std::unique_ptr<WireLog> Open(const std::string& path, std::string& error,
                                        TimeSource timeOfDay = LocalTimeOfDay);
   ~WireLog();

@@ -5,48 +5,31 @@
 
 namespace orv::sim {
 
-namespace {
+SimulatedSky::SimulatedSky(Lx200Simulator& mount, Clock& clock, SimClock utc, SyntheticCameraConfig config)
+    : mount_(mount), utc_(std::move(utc)), camera_(clock, config), pictureHeight_(config.height) {}
 
-// Linear between the one-second records; RA across 0 h goes the short way.
-bool Interpolate(const std::vector<PassRecord>& records, double seconds, double& ra, double& dec) {
-  if (records.size() < 2) return false;
-  double t = seconds;
-  const double first = records.front().timeOfDaySeconds;
-  if (t < first - 43200.0) t += 86400.0;  // a pass that runs past midnight
-  const double offset = t - first;
-  if (offset < 0 || offset > static_cast<double>(records.size() - 1)) return false;
-  const auto index = static_cast<std::size_t>(std::floor(offset));
-  const std::size_t next = std::min(index + 1, records.size() - 1);
-  const double f = offset - static_cast<double>(index);
-  const PassRecord& a = records[index];
-  const PassRecord& b = records[next];
-  ra = a.raHours + f * std::remainder(b.raHours - a.raHours, 24.0);
-  ra = std::fmod(ra + 24.0, 24.0);
-  dec = a.decDegrees + f * (b.decDegrees - a.decDegrees);
+void SimulatedSky::showSatellite(std::shared_ptr<const TrueSatellite> satellite) {
+  std::lock_guard lock(mutex_);
+  satellite_ = std::move(satellite);
+}
+
+bool SimulatedSky::satelliteAt(double unixSeconds, double& raHours, double& decDeg) const {
+  std::shared_ptr<const TrueSatellite> satellite;
+  {
+    std::lock_guard lock(mutex_);
+    satellite = satellite_;
+  }
+  predict::SkyPosition position;
+  if (!satellite || !satellite->at(unixSeconds, position)) return false;
+  raHours = position.equatorial.raHours;
+  decDeg = position.equatorial.decDeg;
   return true;
-}
-
-}  // namespace
-
-SimulatedSky::SimulatedSky(Lx200Simulator& mount, Clock& clock, SyntheticCameraConfig config)
-    : mount_(mount), clock_(clock), camera_(clock, config), pictureHeight_(config.height) {}
-
-void SimulatedSky::addSatellite(std::vector<PassRecord> truth) {
-  std::lock_guard lock(mutex_);
-  satellites_.push_back(std::move(truth));
-}
-
-bool SimulatedSky::satelliteAt(double seconds, double& raHours, double& decDeg) const {
-  std::lock_guard lock(mutex_);
-  for (const auto& satellite : satellites_)
-    if (Interpolate(satellite, seconds, raHours, decDeg)) return true;
-  return false;
 }
 
 PicturePoint SimulatedSky::satelliteInPicture() {
   aim();
   double ra = 0, dec = 0;
-  if (!satelliteAt(clock_.timeOfDay() * 86400.0, ra, dec)) return {};
+  if (!satelliteAt(utc_(), ra, dec)) return {};
   PicturePoint point = camera_.project(SkyFrame::Equatorial, ra, dec);
   if (mirrored()) point.y = pictureHeight_ - 1 - point.y;
   return point;
@@ -69,7 +52,7 @@ bool SimulatedSky::grab(Image& frame) {
   aim();
   std::vector<SyntheticTarget> targets;
   double ra = 0, dec = 0;
-  if (satelliteAt(clock_.timeOfDay() * 86400.0, ra, dec)) {
+  if (satelliteAt(utc_(), ra, dec)) {
     SyntheticTarget satellite;
     satellite.raHours = ra;
     satellite.decDeg = dec;

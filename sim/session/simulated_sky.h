@@ -1,25 +1,26 @@
 #pragma once
 // What the simulated finder sees: the star field where the simulated mount points, and
-// the satellites of the demonstration passes where they truly are. A true pass differs
-// from the predicted one in the path file by a small along-track and cross-track error,
-// as a real prediction does, so the picture shows what the program commands.
+// the demonstration satellite where it truly is. It differs from the pass predicted into
+// the path file by a small along-track and cross-track error, as a real satellite does
+// from its prediction, so the picture shows what the program's correction has to mend.
 
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "sim/camera/synthetic_camera.h"
-#include "sim/demopass/demo_pass.h"
 #include "sim/lx200/lx200_simulator.h"
+#include "sim/session/true_satellite.h"
 
 namespace orv::sim {
 
 class SimulatedSky : public FrameSource {
  public:
-  SimulatedSky(Lx200Simulator& mount, Clock& clock, SyntheticCameraConfig config = {});
+  // `utc` is the simulated mount's clock, which the satellite moves by.
+  SimulatedSky(Lx200Simulator& mount, Clock& clock, SimClock utc, SyntheticCameraConfig config = {});
 
-  // Adds a satellite that follows `truth`, records one a second by local time of day.
-  void addSatellite(std::vector<PassRecord> truth);
+  // The satellite the finder shows from now on, in place of the one before.
+  void showSatellite(std::shared_ptr<const TrueSatellite> satellite);
 
   bool grab(Image& frame) override;
   bool connected() const override { return camera_.connected(); }
@@ -27,8 +28,8 @@ class SimulatedSky : public FrameSource {
   void setFormat(const FrameFormat& format) override { camera_.setFormat(format); }
   void disconnect() override { camera_.disconnect(); }
 
-  // Where a satellite is at local time of day `seconds`, when one is up.
-  bool satelliteAt(double seconds, double& raHours, double& decDeg) const;
+  // Where the satellite is at a UTC instant, when it is up.
+  bool satelliteAt(double unixSeconds, double& raHours, double& decDeg) const;
   // Where the satellite is in the picture now (not visible when none is up).
   PicturePoint satelliteInPicture();
 
@@ -41,11 +42,11 @@ class SimulatedSky : public FrameSource {
   static void mirrorRows(Image& frame);
 
   Lx200Simulator& mount_;
-  Clock& clock_;
+  SimClock utc_;
   SyntheticCamera camera_;
   int pictureHeight_;
   mutable std::mutex mutex_;
-  std::vector<std::vector<PassRecord>> satellites_;
+  std::shared_ptr<const TrueSatellite> satellite_;
 };
 
 }  // namespace orv::sim

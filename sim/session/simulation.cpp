@@ -3,21 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 
+#include "core/local_offset.h"
+#include "predict/atomic_file.h"
 #include "sim/lx200/lx200_text.h"
 
 namespace orv::sim {
 
 namespace {
-
-double LocalUtcOffsetHours() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<double>(local.tm_gmtoff) / 3600.0;
-}
 
 std::string NewWorkDir() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -30,7 +24,8 @@ std::string NewWorkDir() {
 }  // namespace
 
 Simulation::Simulation(Clock& clock, const SimulationSettings& settings)
-    : clock_(clock), settings_(settings) {}
+    : settings_(settings),
+      utc_(settings.mountClock ? settings.mountClock : SimClock([&clock] { return clock.unixSeconds(); })) {}
 
 std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSettings& settings,
                                               Status& status) {
@@ -49,18 +44,17 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   SimConfig mount;
   mount.latitudeDeg = settings.latitudeDeg;
   mount.longitudeEastDeg = settings.longitudeEastDeg;
-  mount.utcOffsetHours = settings.utcOffsetHours.value_or(LocalUtcOffsetHours());
+  mount.utcOffsetHours = settings.utcOffsetHours.value_or(LocalOffsetSeconds(clock) / 3600.0);
   mount.alignment = settings.alignment;
   mount.dialect = settings.dialect;
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;
   mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;
   mount.ackDelaySeconds = settings.ackDelaySeconds;
-  s.mount_ = std::make_unique<Lx200Simulator>(
-      mount, settings.mountClock ? settings.mountClock : SimClock(SystemUnixSeconds));
+  s.mount_ = std::make_unique<Lx200Simulator>(mount, s.utc_);
   // A webcam's 30 frames a second: every frame cycle finds a fresh picture.
   SyntheticCameraConfig camera;
   camera.framePeriodSeconds = 1.0 / 30.0;
-  s.sky_ = std::make_unique<SimulatedSky>(*s.mount_, clock, camera);
+  s.sky_ = std::make_unique<SimulatedSky>(*s.mount_, clock, s.utc_, camera);
 
   if (settings.onPty) {
     ServerOptions line;
@@ -100,58 +94,59 @@ Status Simulation::writeParams() const {
   // RA and Dec differences before they reach the gains: both positive.
   const std::string gains = settings_.alignment == 'P' ? "-1\r\n-3\r\n" : "1\r\n3\r\n";
   const std::string text = "120\r\n160\r\n0\r\n1\r\n102\r\n15\r\n320\r\n240\r\n" + gains;
-  return WriteFileAtomically(paramFile(), text);
+  return predict::WriteFileAtomically(paramFile(), text);
 }
 
-double Simulation::siderealAt(double localSeconds) const {
-  const double nowSeconds = clock_.timeOfDay() * 86400.0;
-  const double lst = mount_->current().siderealHours;
-  return std::fmod(lst + (localSeconds - nowSeconds) * 1.00273790935 / 3600.0 + 48.0, 24.0);
+predict::Site Simulation::site() const { return {settings_.latitudeDeg, settings_.longitudeEastDeg, 0.0}; }
+
+std::string Simulation::siteText() const {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f,%.6f,0", settings_.latitudeDeg, settings_.longitudeEastDeg);
+  return text;
 }
 
 Status Simulation::writePass(double leadSeconds) {
-  auto sidereal = [this](double t) { return siderealAt(t); };
-  DemoOrbit predicted;
-  predicted.minimumAltitudeDegrees = settings_.minimumAltitudeDeg;
-  // Place the closest approach so that the first record comes `leadSeconds` from now.
-  const double now = clock_.timeOfDay() * 86400.0;
-  const auto sample = MakeDemoPass(settings_.latitudeDeg, now, sidereal, predicted);
-  if (sample.empty()) return Status::Error("the demonstration orbit never rises over the site");
-  const double risesBefore = now - sample.front().timeOfDaySeconds;
-  const double closest = std::floor(now + leadSeconds + risesBefore);
-  const auto records = MakeDemoPass(settings_.latitudeDeg, closest, sidereal, predicted);
-
-  DemoOrbit truth = predicted;
-  truth.crossTrackDegrees += settings_.crossTrackDeg;
-  truth.minimumAltitudeDegrees = 0.0;
-  sky_->addSatellite(
-      MakeDemoPass(settings_.latitudeDeg, closest + settings_.alongTrackSeconds, sidereal, truth));
-
-  ++passesWritten_;
-  passStart_ = records.front().timeOfDaySeconds;
-  return WriteFileAtomically(pathFile(),
-                             FormatPathFile("DEMO SAT " + std::to_string(passesWritten_) + " rises " +
-                                                ClockText(std::fmod(passStart_, 86400.0)),
-                                            records));
+  const double now = utc_();
+  SyntheticPass pass;
+  if (Status made =
+          MakeSyntheticPass(site(), now, leadSeconds, settings_.minimumAltitudeDeg, settings_.orbit, pass);
+      !made.ok()) {
+    return made;
+  }
+  // The finder's satellite strays from the elements as much as a real one does from its
+  // published set over a day or so.
+  const TrackError error{settings_.alongTrackSeconds, settings_.crossTrackDeg};
+  constexpr double kSkySpanSeconds = 6 * 3600.0;
+  std::unique_ptr<TrueSatellite> truth;
+  if (Status created = TrueSatellite::Create(pass.elements, site(), now, now + kSkySpanSeconds, error, truth);
+      !created.ok()) {
+    return created;
+  }
+  if (Status written = predict::WriteFileAtomically(tleFile(), pass.tleText); !written.ok()) return written;
+  sky_->showSatellite(std::move(truth));
+  riseUnix_ = pass.riseUnix;
+  return Status::Ok();
 }
 
 bool Simulation::keepPassAhead(bool idle) {
   if (!idle) return false;
-  double now = clock_.timeOfDay() * 86400.0;
-  if (now < passStart_ - 43200.0) now += 86400.0;
-  if (now < passStart_ - 45.0) return false;
+  if (utc_() < riseUnix_ - 45.0) return false;
   return writePass(120.0).ok();
 }
 
 std::vector<std::string> Simulation::hints() const {
+  // Rounded as the prediction's own lines round it.
+  const double localRise =
+      std::fmod(std::round(riseUnix_ + mount_->config().utcOffsetHours * 3600.0), 86400.0);
   return {
       "Simulation: an LX200 mount simulator on " + portPath() + " and a synthetic finder camera; files in " +
           workDir_ + ".",
-      "A demonstration pass rises at " + ClockText(std::fmod(passStart_, 86400.0)) +
-          ". Click ObjName to load it, then tick Track; the mount waits at the pick-up point.",
-      "Once the status line shows the pass under way, click the satellite in the picture to put the search "
-      "box on "
-      "it, then tick Auto: the correction pulls it to the green boresight.",
+      "A demonstration pass rises at " + ClockText(localRise) +
+          ", predicted from the simulation's element set and loaded at start-up (ObjName predicts "
+          "again). Tick Track; the mount waits at the pick-up point.",
+      "Once the pass is under way, press f to put the search box on the satellite (the dot that stays still "
+      "while the stars stream past; or click it), then a for Auto: the correction pulls it to the green "
+      "boresight.",
   };
 }
 

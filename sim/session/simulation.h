@@ -1,8 +1,9 @@
 #pragma once
 // The whole system on a laptop with no telescope: the mount simulator on a
-// pseudo-terminal, the synthetic finder looking where that mount points, and a
-// demonstration pass over the simulated site, all in a working folder of the
-// simulation's own, so the operator's own files are never read or touched.
+// pseudo-terminal, the synthetic finder looking where that mount points, and the element
+// set of a demonstration satellite that passes over the simulated site, all in a working
+// folder of the simulation's own, so the operator's own files are never read or touched.
+// The program predicts the pass from those elements as from any published set.
 
 #include <memory>
 #include <optional>
@@ -11,10 +12,10 @@
 
 #include "core/ports/clock.h"
 #include "core/status_result.h"
-#include "sim/demopass/demo_pass.h"
 #include "sim/lx200/lx200_server.h"
 #include "sim/lx200/lx200_simulator.h"
 #include "sim/session/simulated_sky.h"
+#include "sim/session/synthetic_elements.h"
 
 namespace orv::sim {
 
@@ -25,6 +26,7 @@ struct SimulationSettings {
   double latitudeDeg = 40.0;
   double longitudeEastDeg = -105.0;
   double leadSeconds = 60.0;         // the first pass rises this long after the start
+  SyntheticOrbit orbit;              // the demonstration satellite's name, height and track
   double minimumAltitudeDeg = 15.0;  // where a pass begins and ends
   // How far the true satellite runs from its prediction.
   double alongTrackSeconds = 0.1;  // positive: the satellite runs early
@@ -34,8 +36,8 @@ struct SimulationSettings {
   double crossTrackDeg = 0.012;  // Earth-central angle
   std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
   bool onPty = true;             // false: no line is served (the caller links in memory)
-  SimClock mountClock;           // the mount's UTC; empty: the system's
-  // Local time = UTC + this on the mount's clock; empty: the computer's zone, now.
+  SimClock mountClock;           // the mount's and the satellite's UTC; empty: the clock's
+  // Local time = UTC + this on the mount's clock; empty: the clock's own lead on UTC, now.
   std::optional<double> utcOffsetHours;
 };
 
@@ -48,6 +50,11 @@ class Simulation {
   std::string paramFile() const { return workDir_ + "/Param10f.txt"; }
   std::string pathFile() const { return workDir_ + "/satpath.txt"; }
   std::string portPath() const { return workDir_ + "/ttyLX200"; }
+  // The demonstration satellite's element set, its name in it and the site, as the
+  // program's --tle, --satellite and --site take them.
+  std::string tleFile() const { return workDir_ + "/demo.tle"; }
+  const std::string& satellite() const { return settings_.orbit.name; }
+  std::string siteText() const;
   Lx200Simulator& mount() { return *mount_; }
   // The line's faults (a silent mount behind a live line, stray bytes, late answers); only
   // with a line served.
@@ -55,31 +62,30 @@ class Simulation {
     if (server_) server_->setFaults(faults);
   }
   SimulatedSky& sky() { return *sky_; }
-  // Local time of day, in seconds, at which the newest pass rises.
-  double passStart() const { return passStart_; }
+  // When the newest pass rises above the minimum altitude, UTC seconds.
+  double riseUnix() const { return riseUnix_; }
   // What the message log should tell a newcomer.
   std::vector<std::string> hints() const;
 
   // Called between frame cycles: while the program is idle, a pass that rises in less than
   // 45 seconds (or has gone) is replaced by one that rises in two minutes, so a reload
-  // always finds one to wait for. Returns whether it wrote a new pass.
+  // always finds one to wait for. Returns whether it wrote new elements.
   bool keepPassAhead(bool idle);
 
  private:
   explicit Simulation(Clock& clock, const SimulationSettings& settings);
   Status writeParams() const;
   Status writePass(double leadSeconds);
-  double siderealAt(double localSeconds) const;
+  predict::Site site() const;
 
-  Clock& clock_;
   SimulationSettings settings_;
   std::string workDir_;
   bool ownsWorkDir_ = false;
   std::unique_ptr<Lx200Simulator> mount_;
   std::unique_ptr<Lx200Server> server_;
   std::unique_ptr<SimulatedSky> sky_;
-  double passStart_ = 0;
-  int passesWritten_ = 0;
+  SimClock utc_;
+  double riseUnix_ = 0;
 };
 
 }  // namespace orv::sim

@@ -4,6 +4,8 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -62,8 +64,8 @@ bool Same(const FrameFormat& a, const FrameFormat& b) {
 
 }  // namespace
 
-GstFrameSource::GstFrameSource(std::string source, int width, int height)
-    : source_(std::move(source)), width_(width), height_(height) {}
+GstFrameSource::GstFrameSource(Clock& clock, std::string source, int width, int height)
+    : clock_(clock), source_(std::move(source)), width_(width), height_(height) {}
 
 GstFrameSource::~GstFrameSource() { close(); }
 
@@ -148,6 +150,8 @@ Status GstFrameSource::open() {
   }
   phase_ = Phase::Running;
   error_.clear();
+  deliveredSinceOpen_ = false;
+  openedAt_ = clock_.counter();
   return Status::Ok();
 }
 
@@ -230,7 +234,29 @@ bool GstFrameSource::grab(Image& frame) {
   // The frame first: the one that came just before an end or an error is still good.
   const bool pulled = pull(frame);
   readBus();
+  if (!pulled) checkFirstFrame();
   return pulled;
+}
+
+// A camera that is in use elsewhere, set to a dead input or a network stream that never
+// starts opens without complaint and then sends nothing; that is a loss as well.
+void GstFrameSource::checkFirstFrame() {
+  if (phase_ != Phase::Running || deliveredSinceOpen_) return;
+  const double waited =
+      static_cast<double>(clock_.counter() - openedAt_) / static_cast<double>(clock_.frequency());
+  if (waited < firstFrameSeconds_) return;
+  char seconds[16];
+  std::snprintf(seconds, sizeof seconds, "%g", firstFrameSeconds_);
+  const std::string reason =
+      sourceName() + " opened but sent no frame in " + seconds +
+      " s; check that no other program is using it, that it is plugged in and switched on, and for a "
+      "network camera its address and that it is streaming";
+  if (formatOnTrial_) {
+    returnToFormatBefore(reason);
+    return;
+  }
+  firstFrameSeconds_ = std::min(2 * firstFrameSeconds_, kLongestFirstFrameSeconds);
+  lose(reason);
 }
 
 bool GstFrameSource::pull(Image& frame) {
@@ -267,6 +293,8 @@ bool GstFrameSource::pull(Image& frame) {
 void GstFrameSource::tookFrame() {
   formatOnTrial_ = false;
   everDelivered_ = true;
+  deliveredSinceOpen_ = true;
+  firstFrameSeconds_ = kFirstFrameSeconds;
   if (!lossTold_) return;
   lossTold_ = false;
   notice("Camera back: " + sourceName() + " delivers frames again.");
@@ -351,9 +379,9 @@ GstElement* GstFrameSource::element(const std::string& name) const {
   return gst_bin_get_by_name(GST_BIN(pipeline_), name.c_str());
 }
 
-std::unique_ptr<GstFrameSource> OpenCamera(const std::string& pipeline, int width, int height,
+std::unique_ptr<GstFrameSource> OpenCamera(Clock& clock, const std::string& pipeline, int width, int height,
                                            std::string& error) {
-  std::unique_ptr<GstFrameSource> source(new GstFrameSource(pipeline, width, height));
+  std::unique_ptr<GstFrameSource> source(new GstFrameSource(clock, pipeline, width, height));
   Status opened = InitGstreamer();
   if (opened.ok()) opened = source->open();
   error = opened.ok() ? std::string() : opened.message();

@@ -5,13 +5,18 @@
 //
 // A camera that goes away while running (unplugged, a network camera that drops) keeps
 // its last frame on screen; the source tries to reopen it every kReopenGrabs grabs and
-// says so once through takeNotice(). A recording that reaches its end stays ended.
+// says so once through takeNotice(). A camera that opens but sends no first frame within
+// kFirstFrameSeconds is handled the same way; each further silent try is given twice as
+// long, up to kLongestFirstFrameSeconds, for a camera that is only slow to start. A
+// recording that reaches its end stays ended.
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/ports/clock.h"
 #include "core/ports/frame_source.h"
 #include "core/status_result.h"
 
@@ -24,6 +29,8 @@ class GstFrameSource : public FrameSource {
  public:
   // About two seconds at 15 frames a second; an attempt costs a few milliseconds.
   static constexpr int kReopenGrabs = 30;
+  static constexpr double kFirstFrameSeconds = 3.0;
+  static constexpr double kLongestFirstFrameSeconds = 24.0;
 
   ~GstFrameSource() override;
   GstFrameSource(const GstFrameSource&) = delete;
@@ -49,10 +56,10 @@ class GstFrameSource : public FrameSource {
   GstElement* element(const std::string& name) const;
 
  private:
-  friend std::unique_ptr<GstFrameSource> OpenCamera(const std::string&, int, int, std::string&);
+  friend std::unique_ptr<GstFrameSource> OpenCamera(Clock&, const std::string&, int, int, std::string&);
   enum class Phase { Closed, Running, Lost, Ended };
 
-  GstFrameSource(std::string source, int width, int height);
+  GstFrameSource(Clock& clock, std::string source, int width, int height);
   Status open();
   void close();
   void reopen();
@@ -62,11 +69,13 @@ class GstFrameSource : public FrameSource {
   void returnToFormatBefore(const std::string& reason);
   bool pull(Image& frame);
   void tookFrame();
+  void checkFirstFrame();
   int deviceFd() const;
   std::string sourceName() const;
   std::string pipelineText() const;
   void notice(std::string text) { notices_.push_back(std::move(text)); }
 
+  Clock& clock_;
   std::string source_;  // the operator's description; empty for the first V4L2 camera
   std::string device_;  // the V4L2 node of the first camera
   int width_ = 0, height_ = 0;
@@ -81,19 +90,23 @@ class GstFrameSource : public FrameSource {
   Phase phase_ = Phase::Closed;
   bool live_ = false;
   bool everDelivered_ = false;
+  bool deliveredSinceOpen_ = false;
+  std::int64_t openedAt_ = 0;  // clock counter at the last open
+  double firstFrameSeconds_ = kFirstFrameSeconds;
   bool lossTold_ = false;  // the loss was told and the return is still to be told
   int grabsSinceLoss_ = 0;
   std::string error_;
   std::deque<std::string> notices_;
 };
 
-// Opens the finder camera. An empty `pipeline` is the first V4L2 camera; otherwise it is a
+// Opens the finder camera, timing its first frame on `clock`. An empty `pipeline` is the
+// first V4L2 camera; otherwise it is a
 // GStreamer source description (a file, a network camera, videotestsrc) ending where the
 // frames come out. Frames are scaled to `width` x `height` (the camera's own size when
 // either is not positive) until a format is picked. Never null: when the camera cannot be
 // opened, `error` says why and the source is not connected (every operation then does
 // nothing).
-std::unique_ptr<GstFrameSource> OpenCamera(const std::string& pipeline, int width, int height,
+std::unique_ptr<GstFrameSource> OpenCamera(Clock& clock, const std::string& pipeline, int width, int height,
                                            std::string& error);
 
 }  // namespace orv

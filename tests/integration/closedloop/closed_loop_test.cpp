@@ -126,6 +126,26 @@ TEST_P(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
   EXPECT_LT(std::sqrt(squares / frames), 1.5);
 }
 
+// The operator's way: no knowledge of where the satellite is, only the acquire action,
+// which must tell it from the streaming stars and put the box on it.
+TEST_P(ClosedLoop, TheAcquireActionFindsTheSatelliteAndAutoPullsItIn) {
+  program->FormCreate();
+  program->loadfile();
+  window.setChecked(Control::tracker, true);
+  ASSERT_TRUE(runUntil(120, [&] { return state.Mode == ModePassTracking; }));
+  runFor(2.0);
+  ASSERT_GT(satelliteOffBoresight(), 10.0);
+
+  window.acquire();
+  ASSERT_EQ(state.LastPick, PickVerdict::Satellite);
+  const sim::PicturePoint truth = simulation->sky().satelliteInPicture();
+  EXPECT_LT(std::hypot(state.StarX - truth.x, state.StarY - truth.y), 3.0);
+  window.setChecked(Control::Auto, true);
+  runFor(8.0);
+  EXPECT_TRUE(state.StarLocked && state.StarFollowed);
+  EXPECT_LT(satelliteOffBoresight(), 3.0);
+}
+
 TEST_P(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
   program->FormCreate();
   program->loadfile();
@@ -136,6 +156,7 @@ TEST_P(ClosedLoop, APassRunsToTheEndOfItsRecordsAndReturnsToIdle) {
   EXPECT_FALSE(window.isChecked(Control::tracker));
   EXPECT_EQ(window.caption(Control::Progress), "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
   EXPECT_TRUE(window.caption(Control::TrackStatus).ends_with(" % of pass"));
+  EXPECT_TRUE(window.messageLog()->toPlainText().contains("Pass over: tracked"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ClosedLoop, ::testing::Values('P', 'A'),

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "core/testing/fake_clock.h"
+
 namespace orv {
 namespace {
 
@@ -73,9 +75,17 @@ void ExpectPlain(const Image& frame, std::uint8_t r, std::uint8_t g, std::uint8_
   }
 }
 
-std::unique_ptr<GstFrameSource> Open(const std::string& pipeline, int width, int height) {
+// A clock that stands still, so that no first frame is ever overdue: GStreamer's own pace
+// is what these tests wait on.
+FakeClock& StillClock() {
+  static FakeClock clock;
+  return clock;
+}
+
+std::unique_ptr<GstFrameSource> Open(const std::string& pipeline, int width, int height,
+                                     Clock& clock = StillClock()) {
   std::string error;
-  auto source = OpenCamera(pipeline, width, height, error);
+  auto source = OpenCamera(clock, pipeline, width, height, error);
   EXPECT_TRUE(source->connected()) << error;
   EXPECT_EQ(error, "");
   return source;
@@ -177,7 +187,7 @@ class UnusableSource : public ::testing::TestWithParam<BadSource> {};
 
 TEST_P(UnusableSource, GivesTheReasonAndDoesNothing) {
   std::string error;
-  auto source = OpenCamera(GetParam().pipeline, 32, 24, error);
+  auto source = OpenCamera(StillClock(), GetParam().pipeline, 32, 24, error);
   ASSERT_NE(source, nullptr);
   EXPECT_FALSE(source->connected());
   EXPECT_NE(error.find(GetParam().saysWhat), std::string::npos) << error;
@@ -322,6 +332,58 @@ TEST(GstFrameSource, CameraThatFailsBeforeItsFirstFrameIsNotCalledLost) {
   EXPECT_EQ(told.find("lost"), std::string::npos) << told;
   EXPECT_NE(told.find("gives no frames: device busy"), std::string::npos) << told;
   EXPECT_TRUE(frame.empty());
+}
+
+// Nothing is ever pushed into the feed: the camera opens and stays silent. Only the fake
+// clock moves, so every step is decided without waiting.
+TEST(GstFrameSource, CameraThatOpensButSendsNoFrameIsToldAndTriedAgainAsALostOne) {
+  FakeClock clock;
+  const std::string pipeline = FeedPipeline(4, 2, true);
+  auto source = Open(pipeline, 4, 2, clock);
+  Image frame;
+  clock.advanceSeconds(2.9);
+  EXPECT_FALSE(source->grab(frame));
+  EXPECT_TRUE(source->connected());
+  EXPECT_EQ(source->takeNotice(), "");
+
+  clock.advanceSeconds(0.1);
+  EXPECT_FALSE(source->grab(frame));
+  EXPECT_FALSE(source->connected());
+  EXPECT_EQ(source->takeNotice(),
+            "The camera gives no frames: \"" + pipeline +
+                "\" opened but sent no frame in 3 s; check that no other program is using it, that it is "
+                "plugged in and switched on, and for a network camera its address and that it is streaming. "
+                "The last picture stays; the camera is tried again every few seconds.");
+  EXPECT_NE(source->error().find("opened but sent no frame in 3 s"), std::string::npos) << source->error();
+
+  // Tried again as a lost camera is, and given longer each time it stays silent; told once.
+  for (const double wait : {6.0, 12.0, 24.0, 24.0}) {
+    for (int i = 0; i < GstFrameSource::kReopenGrabs; ++i) EXPECT_FALSE(source->grab(frame));
+    ASSERT_TRUE(source->connected()) << source->error();
+    clock.advanceSeconds(wait - 0.1);
+    EXPECT_FALSE(source->grab(frame));
+    EXPECT_TRUE(source->connected()) << wait;
+    clock.advanceSeconds(0.1);
+    EXPECT_FALSE(source->grab(frame));
+    EXPECT_FALSE(source->connected()) << wait;
+  }
+  EXPECT_EQ(source->takeNotice(), "");
+  EXPECT_TRUE(frame.empty());
+}
+
+TEST(GstFrameSource, FormatThatBringsNoFrameGivesWayToThePreviousOne) {
+  FakeClock clock;
+  auto source = Open(FeedPipeline(4, 2, true), 4, 2, clock);
+  source->setFormat({4, 2, "RGB"});
+  ASSERT_TRUE(source->connected()) << source->error();
+  Image frame;
+  clock.advanceSeconds(3.0);
+  EXPECT_FALSE(source->grab(frame));
+  EXPECT_TRUE(source->connected()) << source->error();
+  const std::string notices = AllNotices(*source);
+  EXPECT_NE(notices.find("did not take the format 4 x 2 RGB: "), std::string::npos) << notices;
+  EXPECT_NE(notices.find("opened but sent no frame in 3 s"), std::string::npos) << notices;
+  EXPECT_NE(notices.find("The previous format is back."), std::string::npos) << notices;
 }
 
 constexpr const char* kTwoFormats =

@@ -2,21 +2,33 @@
 // recording subsystems and a fake mount line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTextBlock>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "app/guidance.h"
 #include "app/main_window.h"
+#include "app/night_scheme.h"
+#include "app/operator_key_filter.h"
 #include "app/program_controls.h"
 #include "app/quit_key_filter.h"
+#include "app/session_log.h"
 #include "program_fixture.h"
 
 namespace orv {
@@ -118,7 +130,8 @@ QString CaptionOf(QWidget* widget) {
 
 TEST_F(WindowFixture, EveryControlSitsWhereItBelongsWithItsCaption) {
   EXPECT_EQ(window.windowTitle(), "Orvane10f");
-  EXPECT_EQ(window.size(), QSize(739, 513));
+  // The classic 739 x 513 grown downward for the guidance line and the log.
+  EXPECT_EQ(window.size(), QSize(739, 600));
   EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
   for (const Layout& c : kLayout) {
     QWidget* widget = find(c.name);
@@ -132,9 +145,12 @@ TEST_F(WindowFixture, EveryControlSitsWhereItBelongsWithItsCaption) {
   EXPECT_EQ(slider->minimum(), 3000);
   EXPECT_EQ(slider->maximum(), 10400);
   EXPECT_EQ(slider->value(), 4625);
-  auto* log = window.messageLog();
-  EXPECT_GE(log->geometry().top(), 417);  // below every control
-  EXPECT_LE(log->geometry().bottom(), 512);
+  // Below every control: the guidance line, then the log, inside the window.
+  const QRect guidance = find("Guidance")->geometry();
+  const QRect log = window.messageLog()->geometry();
+  EXPECT_GE(guidance.top(), 417);
+  EXPECT_GT(log.top(), guidance.bottom());
+  EXPECT_LE(log.bottom(), window.height() - 1);
 }
 
 TEST_F(WindowFixture, TabMovesThroughTheControlsInTheirOrder) {
@@ -274,6 +290,288 @@ TEST_F(WindowFixture, MountBytesShowUnchanged) {
   EXPECT_EQ(window.caption(Control::Label2),
             "+45\xDF"
             "30:00");
+}
+
+// The log's lines as it shows them, one entry a line of text (not of screen).
+QStringList LogLines(TOrvane10f& window) { return window.messageLog()->toPlainText().split('\n'); }
+
+TEST_F(WindowFixture, LogLinesWrapToTheLogsWidthAndTheNewestStaysInView) {
+  QPlainTextEdit* log = window.messageLog();
+  const std::string path(40, 'x');
+  window.log("The parameter file /home/observer/" + path + "/" + path + "/Param10f.txt cannot be read: " +
+             "no such file or folder; the defaults stand until Save Params writes it.");
+  EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0) << "nothing is cut off at the right";
+  EXPECT_GT(log->document()->lastBlock().layout()->lineCount(), 1);
+  for (int i = 0; i < 60; ++i)
+    window.log("line " + std::string(1, static_cast<char>('A' + i % 26)) + " of many");
+  window.log("the newest line");
+  const QRect newest = log->cursorRect(QTextCursor(log->document()->lastBlock()));
+  EXPECT_TRUE(log->viewport()->rect().contains(newest)) << newest.y() << " in " << log->viewport()->height();
+  // A full log shows its newest line at the bottom (it scrolls by whole lines), not above
+  // blank space.
+  EXPECT_GT(newest.bottom() + 2 * newest.height(), log->viewport()->height()) << newest.bottom();
+}
+
+TEST_F(WindowFixture, TextsThatOnlyBringNewNumbersUpdateTheirLine) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> statuses;
+    std::vector<const char*> lines;  // the log's last lines after them, without the times
+  } const cases[] = {
+      {"countdown",
+       {"START PASS: 21:03:00              TIME NOW: 21:01:08",
+        "START PASS: 21:03:00              TIME NOW: 21:01:09",
+        "START PASS: 21:03:00              TIME NOW: 21:01:10"},
+       {"START PASS: 21:03:00              TIME NOW: 21:01:10"}},
+      {"share of the pass", {"  4 % of pass", "  5 % of pass", "  12 % of pass"}, {"  12 % of pass"}},
+      {"other words make a line of their own",
+       {"  4 % of pass", "Satlog file found", "  5 % of pass"},
+       {"  4 % of pass", "Satlog file found", "  5 % of pass"}},
+      {"the same text again after a gap is news",
+       {"HOME POSITION", "", "HOME POSITION"},
+       {"HOME POSITION", "HOME POSITION"}},
+  };
+  for (const Case& c : cases) {
+    window.log("a case begins");
+    for (const char* status : c.statuses) window.show(Control::TrackStatus, status);
+    const QStringList lines = LogLines(window);
+    ASSERT_GE(lines.size(), static_cast<qsizetype>(c.lines.size() + 1)) << c.name;
+    EXPECT_TRUE(lines[lines.size() - static_cast<qsizetype>(c.lines.size()) - 1].endsWith("a case begins"))
+        << c.name;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const QString& line = lines[lines.size() - static_cast<qsizetype>(c.lines.size() - i)];
+      EXPECT_EQ(line.mid(9).toStdString(), c.lines[i]) << c.name;  // after "HH:MM:SS "
+    }
+  }
+}
+
+TEST_F(WindowFixture, TheGuidanceLineFollowsTheStep) {
+  program.FormCreate();
+  for (ModeValue mode : {ModeIdle, ModePassWaiting, ModePassTracking}) {
+    state.Mode = mode;
+    program.FrameTick();
+    auto* guidance = static_cast<QLabel*>(find("Guidance"));
+    EXPECT_EQ(guidance->text().toStdString(), GuidanceText(state)) << mode;
+    EXPECT_FALSE(guidance->text().isEmpty());
+    EXPECT_TRUE(guidance->isVisible());
+  }
+}
+
+// A picture larger than its corner is scaled into it; a press maps back to frame pixels.
+TEST_F(WindowFixture, APictureOfAnySizeStaysClearOfTheControls) {
+  struct Case {
+    int width, height;
+    QRect shown;
+    QPoint press, framePixel;
+  } const cases[] = {
+      {320, 240, {0, 0, 320, 240}, {100, 50}, {100, 50}},
+      {640, 480, {0, 0, 320, 240}, {100, 50}, {200, 100}},
+      {800, 480, {0, 0, 320, 192}, {100, 50}, {250, 125}},
+      {160, 120, {0, 0, 160, 120}, {100, 50}, {100, 50}},
+  };
+  for (const Case& c : cases) {
+    state.PixelsX = c.width;
+    state.PixelsY = c.height;
+    window.showFrame(Image(c.width, c.height));
+    const QRect picture = window.picture()->geometry();
+    EXPECT_EQ(picture, c.shown) << c.width << "x" << c.height;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child == window.picture()) continue;
+      EXPECT_FALSE(child->geometry().intersects(picture))
+          << child->objectName().toStdString() << " lies over the " << c.width << "x" << c.height
+          << " picture";
+    }
+    QTest::mousePress(&window, Qt::LeftButton, {}, c.press);
+    EXPECT_EQ(state.StarX, c.framePixel.x()) << c.width;
+    EXPECT_EQ(state.StarY, c.framePixel.y()) << c.width;
+  }
+}
+
+bool DimRed(const QColor& colour) {
+  return colour.green() == 0 && colour.blue() == 0 && colour.red() <= NightRedLimit;
+}
+
+TEST_F(WindowFixture, NightVisionLeavesNothingBrighterThanADimRed) {
+  Image white(320, 240);
+  std::fill(white.pixels.begin(), white.pixels.end(), 255);
+  window.showFrame(white);
+  NightScheme night([this](bool on) { window.setNight(on); });
+  night.set(true);
+  window.showFrame(white);
+  // A dialog opened at night is dark too.
+  auto* dialog = new QDialog(&window);
+  dialog->setPalette(QPalette(Qt::white));
+  dialog->show();
+
+  QList<QWidget*> widgets = window.findChildren<QWidget*>();
+  widgets.push_back(&window);
+  for (QWidget* widget : widgets) {
+    const QPalette palette = widget->palette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+      for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        if (role == QPalette::NoRole) continue;
+        const QColor colour =
+            palette.color(static_cast<QPalette::ColorGroup>(group), static_cast<QPalette::ColorRole>(role));
+        EXPECT_TRUE(DimRed(colour)) << widget->metaObject()->className() << " "
+                                    << widget->objectName().toStdString() << " role " << role << ": "
+                                    << colour.name().toStdString();
+      }
+  }
+  // What is drawn, the white picture included: the style's own touches stay faint.
+  const QImage shown = window.grab().toImage();
+  int brightest = 0, mostOther = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor pixel = shown.pixelColor(x, y);
+      brightest = std::max(brightest, pixel.red());
+      mostOther = std::max({mostOther, pixel.green(), pixel.blue()});
+    }
+  EXPECT_LE(brightest, NightRedLimit);
+  EXPECT_LE(mostOther, 0x30);
+
+  // By day every control has its own colours back.
+  night.set(false);
+  EXPECT_EQ(static_cast<QLabel*>(find("Distance"))->palette().color(QPalette::Window),
+            QColor(0xF0, 0xF0, 0xF0));
+  EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::black));
+  delete dialog;
+}
+
+// The keys, with the focus on a button and in the star-number box.
+struct KeyFixture : WindowFixture {
+  bool nightOn = false;
+  NightScheme night{[this](bool on) { nightOn = on; }};
+  OperatorKeyFilter keys{window, night};
+
+  void SetUp() override {
+    WindowFixture::SetUp();
+    qApp->installEventFilter(&keys);
+    QApplication::setActiveWindow(&window);
+    find("Button1")->setFocus();
+  }
+  void TearDown() override {
+    qApp->removeEventFilter(&keys);
+    WindowFixture::TearDown();
+  }
+  void autoRepeat(int key) {
+    for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+      QKeyEvent event(type, key, Qt::NoModifier, QString(), true);
+      QApplication::sendEvent(QApplication::focusWidget(), &event);
+    }
+  }
+};
+
+TEST_F(KeyFixture, ArrowKeysHoldTheDirectionButtonsAndRepeatsDoNothing) {
+  struct Case {
+    Qt::Key key;
+    const char* pressed;
+    const char* released;
+  } const cases[] = {
+      {Qt::Key_Up, ":Mn#", ":Qn#:Q#"},
+      {Qt::Key_Down, ":Ms#", ":Qs#:Q#"},
+      {Qt::Key_Left, ":Me#", ":Qe#:Q#"},  // East sits on the pad's left
+      {Qt::Key_Right, ":Mw#", ":Qw#:Q#"},
+  };
+  for (const Case& c : cases) {
+    mount.sent.clear();
+    QTest::keyPress(QApplication::focusWidget(), c.key);
+    autoRepeat(c.key);
+    autoRepeat(c.key);
+    EXPECT_EQ(mount.sent, c.pressed) << c.pressed;
+    mount.sent.clear();
+    QTest::keyRelease(QApplication::focusWidget(), c.key);
+    EXPECT_EQ(mount.sent, c.released) << c.pressed;
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "Button1") << "the arrows do not move the focus";
+  }
+}
+
+// A held arrow's release counts wherever the focus went, and a window that loses the
+// keyboard lets go of it: the mount never runs on with no key down.
+TEST_F(KeyFixture, AHeldArrowIsLetGoWhateverHappensMeanwhile) {
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
+  find("PickStar")->setFocus();
+  mount.sent.clear();
+  QTest::keyRelease(find("PickStar"), Qt::Key_Up);
+  EXPECT_EQ(mount.sent, ":Qn#:Q#");
+
+  find("Button1")->setFocus();
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left);
+  mount.sent.clear();
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(&window, &deactivate);
+  EXPECT_EQ(mount.sent, ":Qe#:Q#");
+  mount.sent.clear();
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(mount.sent, "") << "let go once";
+}
+
+TEST_F(KeyFixture, LetterKeysRunAutoStopAcquireAndNight) {
+  program.FormCreate();
+  state.Mode = ModePassTracking;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+  EXPECT_TRUE(state.AutoGuide);
+  EXPECT_TRUE(window.isChecked(Control::Auto));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ShiftModifier);
+  EXPECT_FALSE(state.AutoGuide);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+  EXPECT_EQ(state.LastPick, PickVerdict::TooSoon);  // no second of pictures seen
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+  EXPECT_TRUE(nightOn);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+  EXPECT_FALSE(nightOn);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S);
+  EXPECT_TRUE(state.StopRequested);
+}
+
+TEST_F(KeyFixture, InAnEditBoxTheKeysAreTyped) {
+  for (const char* name : {"PickStar", "Threshold", "Memo1"}) {
+    find(name)->setFocus();
+    mount.sent.clear();
+    QTest::keyClicks(find(name), "asfn");
+    QTest::keyClick(find(name), Qt::Key_Up);
+    EXPECT_EQ(mount.sent, "") << name;
+    EXPECT_FALSE(nightOn) << name;
+    EXPECT_FALSE(state.StopRequested) << name;
+    EXPECT_TRUE(CaptionOf(find(name)).contains("asfn")) << name;
+  }
+}
+
+// The session log: every line of the message log, with its time, in a file of its own in
+// a private folder under the user's state folder.
+TEST_F(WindowFixture, TheSessionLogKeepsEveryLineWithItsTime) {
+  namespace fs = std::filesystem;
+  const fs::path state = fs::temp_directory_path() / ("orvane-state-" + std::to_string(::getpid()));
+  const char* before = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  std::tm start{};
+  start.tm_year = 126;
+  start.tm_mon = 11;
+  start.tm_mday = 23;
+  start.tm_hour = 21;
+  std::ofstream file;
+  std::string path;
+  const Status opened = OpenSessionLog(start, file, path);
+  if (saved)
+    ::setenv("XDG_STATE_HOME", saved->c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  EXPECT_EQ(path, (state / "orvane10f" / "session-20261223-210000.log").string());
+  struct stat folder {};
+  ASSERT_EQ(::stat((state / "orvane10f").c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+  window.copyLogTo(&file);
+  clock.setTimeOfDay((21 * 3600 + 5) / 86400.0);
+  window.log("Session log: " + path);
+  window.show(Control::TrackStatus, "  4 % of pass");
+  window.show(Control::TrackStatus, "  5 % of pass");
+  window.copyLogTo(nullptr);
+  std::ifstream written(path);
+  const std::string all((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "21:00:05 Session log: " + path + "\n21:00:05   4 % of pass\n21:00:05   5 % of pass\n");
+  fs::remove_all(state);
 }
 
 }  // namespace

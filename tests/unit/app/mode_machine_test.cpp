@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "program_fixture.h"
@@ -373,6 +374,47 @@ TEST(GotoRefusal, DuringAPassIsSaidOnce) {
   EXPECT_EQ(std::count(f.display.statusHistory.begin(), f.display.statusHistory.end(),
                        "The mount refused the goto: the target is below the horizon"),
             1);
+}
+
+// However a tracked pass ends, the log sums it up and the guidance line says it is over
+// until the next pass is armed.
+TEST(PassEnd, EveryWayOutOfATrackedPassLogsItsSummary) {
+  struct Case {
+    const char* name;
+    std::function<void(ProgramFixture&)> end;
+    const char* summary;  // the frame that sends a last target counts; the one with no records left does not
+  } const cases[] = {
+      {"records used up", [](ProgramFixture& f) { f.parts.passStep = PassStep::UsedUp; },
+       "Pass over: tracked 3 s; the lock held in 65 % of 31 frames"},
+      {"last target sent", [](ProgramFixture& f) { f.parts.passStep = PassStep::LastTarget; },
+       "Pass over: tracked 3 s; the lock held in 66 % of 32 frames"},
+      {"Stop clicked", [](ProgramFixture& f) { f.click(Control::Stopper); },
+       "Pass over: tracked 3 s; the lock held in 66 % of 32 frames"},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    f.startUp();
+    f.state.NoPathFile = false;
+    f.state.Mode = ModePassWaiting;
+    f.parts.passStarted = true;
+    f.program.FrameTick();
+    ASSERT_EQ(f.state.Mode, ModePassTracking) << c.name;
+    for (int frame = 0; frame < 30; ++frame) {
+      f.state.StarLocked = f.state.StarFollowed = frame % 3 != 0;
+      f.clock.advanceSeconds(0.1);
+      f.program.FrameTick();
+    }
+    c.end(f);
+    f.program.FrameTick();
+    ASSERT_EQ(f.state.Mode, ModeIdle) << c.name;
+    ASSERT_FALSE(f.display.logLines.empty());
+    EXPECT_TRUE(f.display.logLines.back().starts_with(c.summary))
+        << c.name << ": " << f.display.logLines.back();
+    f.program.FrameTick();
+    EXPECT_TRUE(f.display.caption(Control::Guidance).starts_with("Pass over")) << c.name;
+    f.click(Control::tracker);
+    EXPECT_FALSE(f.state.PassOver) << c.name;
+  }
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ struct MemoLineCase {
   std::string name;
   std::string line;
   std::int32_t refDec;
+  std::string status;  // empty: nothing is said
 };
 
 class MemoLineTest : public ParamEditorTest, public ::testing::WithParamInterface<MemoLineCase> {};
@@ -103,16 +104,27 @@ class MemoLineTest : public ParamEditorTest, public ::testing::WithParamInterfac
 TEST_P(MemoLineTest, ValueIsReadFromTheTextAfterTheEqualsSign) {
   ASSERT_TRUE(EditLine(1, GetParam().line).ok());
   EXPECT_EQ(state.RefDec, GetParam().refDec);
+  if (GetParam().status.empty()) {
+    EXPECT_TRUE(display.statusHistory.empty());
+  } else {
+    EXPECT_THAT(display.statusHistory, ElementsAre(GetParam().status));
+    EXPECT_THAT(display.logLines, ElementsAre(GetParam().status));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MemoLineTest,
-                         ::testing::Values(MemoLineCase{"Typed", "RefDec    =     250", 250},
-                                           MemoLineCase{"BlankAfterTheValue", "RefDec    =     250 ", 0},
-                                           MemoLineCase{"NotANumber", "RefDec    =     abc", 0},
-                                           MemoLineCase{"LabelRenamed", "Row= -3", -3},
-                                           MemoLineCase{"NoEqualsSign", "  77", 77},
-                                           MemoLineCase{"Empty", "", 0}),
-                         [](const ::testing::TestParamInfo<MemoLineCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MemoLineTest,
+    ::testing::Values(MemoLineCase{"Typed", "RefDec    =     250", 250, ""},
+                      MemoLineCase{"BlankAfterTheValue", "RefDec    =     250 ", 120,
+                                   "Memo line 1 (RefDec): '250 ' is not a number; 120 kept"},
+                      MemoLineCase{"NotANumber", "RefDec    =     abc", 120,
+                                   "Memo line 1 (RefDec): 'abc' is not a number; 120 kept"},
+                      MemoLineCase{"DecimalPoint", "RefDec    =     12.5", 120,
+                                   "Memo line 1 (RefDec): '12.5' is not a number; 120 kept"},
+                      MemoLineCase{"LabelRenamed", "Row= -3", -3, ""},
+                      MemoLineCase{"NoEqualsSign", "  77", 77, ""},
+                      MemoLineCase{"Empty", "", 120, "Memo line 1 (RefDec): '' is not a number; 120 kept"}),
+    [](const ::testing::TestParamInfo<MemoLineCase>& info) { return info.param.name; });
 
 TEST_F(ParamEditorTest, LinesAreMatchedByPositionNotByLabel) {
   BeginParamEdit(ctx);
@@ -130,14 +142,17 @@ TEST_F(ParamEditorTest, LinesAreMatchedByPositionNotByLabel) {
   EXPECT_EQ(state.VSign, 0);
 }
 
-TEST_F(ParamEditorTest, ShortMemoReadsMissingLinesAsZero) {
+TEST_F(ParamEditorTest, ShortMemoKeepsTheValuesOfTheMissingLinesAndSaysWhich) {
   state.HSign = 50;
   state.VSign = -50;
   BeginParamEdit(ctx);
   display.memo.resize(8);
   ASSERT_TRUE(EndParamEdit(ctx).ok());
-  EXPECT_EQ(state.HSign, 0);
-  EXPECT_EQ(state.VSign, 0);
+  EXPECT_EQ(state.HSign, 50);
+  EXPECT_EQ(state.VSign, -50);
+  EXPECT_THAT(
+      display.statusHistory,
+      ElementsAre("Memo line 9 (HSign) is missing; 50 kept. Memo line 10 (VSign) is missing; -50 kept"));
 }
 
 struct RefusedEditCase {
@@ -167,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedEditCase{"FrameRateZero", 6, "FrameRate =     0", &TrackerState::TargetFps, 25,
                                       25, "Memo line 6: TargetFps 0 is not allowed (at least 1); 25 kept"},
                       RefusedEditCase{"FrameRateNotANumber", 6, "FrameRate =     fast",
-                                      &TrackerState::TargetFps, 15, 15, "TargetFps 0 is not allowed"},
+                                      &TrackerState::TargetFps, 25, 25,
+                                      "Memo line 6 (TargetFps): 'fast' is not a number; 25 kept"},
                       RefusedEditCase{"FocalLengthZero", 5, "Focal L   =     0", &TrackerState::FocalLength,
                                       102, 102, "Memo line 5: FocalLength 0 is not allowed"},
                       RefusedEditCase{"PixelsYTooTall", 8, "Pixels Y  =     10000", &TrackerState::PixelsY,

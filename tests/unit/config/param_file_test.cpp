@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -198,6 +200,93 @@ TEST_F(ParamFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryBehind) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 1);
 }
+
+// What stands at the parameter file's path, or beside it, decides where the save may go.
+// Files named "keep" hold "keep" and must still hold it afterwards.
+struct SaveCase {
+  const char* name;
+  void (*arrange)(const std::filesystem::path& dir);
+  const char* written;  // the file, under the folder, that ends up holding the parameters
+  mode_t mode;          // its mode afterwards
+  const char* refusal;  // empty when the save goes through, else part of its error
+};
+
+void Keep(const std::filesystem::path& path) { WriteWholeFile(path, "keep"); }
+
+void OldFile(const std::filesystem::path& path, mode_t mode) {
+  WriteWholeFile(path, "old\r\n");
+  std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
+}
+
+const SaveCase kSaveCases[] = {
+    // The process's mask is 027 throughout.
+    {"NewFile", [](const std::filesystem::path&) {}, "Param10f.txt", 0640, ""},
+    {"KeepsItsMode", [](const std::filesystem::path& dir) { OldFile(dir / "Param10f.txt", 0604); },
+     "Param10f.txt", 0604, ""},
+    {"ReadOnlyIsLeftAlone", [](const std::filesystem::path& dir) { OldFile(dir / "Param10f.txt", 0444); },
+     "Param10f.txt", 0444, "is read-only (mode 0444), so it was left as it is"},
+    {"LinkIsSavedThroughToItsFile",
+     [](const std::filesystem::path& dir) {
+       std::filesystem::create_directory(dir / "elsewhere");
+       OldFile(dir / "elsewhere" / "params.txt", 0600);
+       std::filesystem::create_symlink("elsewhere/params.txt", dir / "Param10f.txt");
+     },
+     "elsewhere/params.txt", 0600, ""},
+    {"LinkToNothingIsRefused",
+     [](const std::filesystem::path& dir) {
+       std::filesystem::create_symlink("missing.txt", dir / "Param10f.txt");
+     },
+     "missing.txt", 0, "is a symbolic link that leads to no file"},
+    // Links planted under temporary names of the kind a save might pick lead nowhere.
+    {"PlantedTemporaryIsNotFollowed",
+     [](const std::filesystem::path& dir) {
+       Keep(dir / "keep");
+       const std::string names[] = {"Param10f.txt.tmp", "Param10f.txt." + std::to_string(::getpid()) + ".tmp",
+                                    "Param10f.txt~"};
+       for (const std::string& name : names) {
+         std::filesystem::create_symlink(dir / "keep", dir / name);
+       }
+     },
+     "Param10f.txt", 0640, ""},
+};
+
+class SaveTargetTest : public ParamFixture, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveTargetTest, SaveGoesOnlyWhereTheParameterFileIsAndKeepsItsMode) {
+  const SaveCase& c = GetParam();
+  const mode_t mask = ::umask(027);
+  c.arrange(dir);
+  SetDefaultParams(state);
+  const Status saved = SaveParams(ctx);
+  ::umask(mask);
+
+  const std::filesystem::path written = dir / c.written;
+  if (*c.refusal == '\0') {
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_EQ(ReadWholeFile(written), kDefaultFile);
+  } else {
+    ASSERT_FALSE(saved.ok());
+    EXPECT_THAT(saved.message(), HasSubstr(c.refusal));
+    EXPECT_THAT(saved.message(), HasSubstr("the file is unchanged"));
+  }
+  if (c.mode != 0) {
+    EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(written).permissions()), c.mode);
+    if (*c.refusal != '\0') {
+      EXPECT_EQ(ReadWholeFile(written), "old\r\n");
+    }
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.is_symlink()) continue;
+    const std::string name = entry.path().filename().string();
+    if (name == "keep") {
+      EXPECT_EQ(ReadWholeFile(entry.path()), "keep");
+    }
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveTargetTest, ::testing::ValuesIn(kSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orv

@@ -1,7 +1,10 @@
 #include "mount/port/wire_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -89,6 +92,73 @@ TEST(WireLogOpen, SaysWhichFileCouldNotBeWritten) {
   EXPECT_FALSE(WireLog::Open("/nonexistent-dir/wire.log", error));
   EXPECT_NE(error.find("/nonexistent-dir/wire.log"), std::string::npos) << error;
   EXPECT_NE(error.find("--wire-log"), std::string::npos) << error;
+}
+
+// Whatever --wire-log names, opening returns at once: a regular file or a character device
+// is written, anything else is refused with its kind named.
+struct LogKindCase {
+  const char* name;
+  std::string (*make)(testing::TempDir& dir);  // the path to open
+  bool opens;
+  const char* says;  // in the error when it does not open
+};
+
+std::string Fifo(testing::TempDir& dir) {
+  const std::string path = dir.file("wire.fifo");
+  EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  return path;
+}
+
+const LogKindCase kLogKinds[] = {
+    {"NewFile", [](testing::TempDir& dir) { return dir.file("new.log"); }, true, ""},
+    {"NullDevice", [](testing::TempDir&) { return std::string("/dev/null"); }, true, ""},
+    {"FifoWithoutReader", Fifo, false, "it is a named pipe (FIFO), not a regular file or a terminal"},
+    {"FifoWithReader",
+     [](testing::TempDir& dir) {
+       const std::string path = Fifo(dir);
+       // Left open for the rest of the test program: a reader that never reads.
+       EXPECT_GE(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), 0);
+       return path;
+     },
+     false, "it is a named pipe (FIFO)"},
+    {"Folder",
+     [](testing::TempDir& dir) {
+       std::filesystem::create_directory(dir.file("logs"));
+       return dir.file("logs");
+     },
+     false, "it is a folder"},
+};
+
+class WireLogKind : public ::testing::TestWithParam<LogKindCase> {};
+
+TEST_P(WireLogKind, OpensOnlyAFileOrADeviceAndNeverWaits) {
+  testing::TempDir dir;
+  const std::string path = GetParam().make(dir);
+  std::string error;
+  const auto log = WireLog::Open(path, error, [] { return 0.0; });
+  EXPECT_EQ(log != nullptr, GetParam().opens) << error;
+  if (!GetParam().opens) {
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WireLogKind, ::testing::ValuesIn(kLogKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WireLogOpen, AppendsThroughALinkToTheFile) {
+  testing::TempDir dir;
+  std::ofstream(dir.file("real.log")) << "earlier\n";
+  std::filesystem::create_symlink(dir.file("real.log"), dir.file("link.log"));
+  std::string error;
+  auto log = WireLog::Open(dir.file("link.log"), error, [] { return 0.0; });
+  ASSERT_TRUE(log) << error;
+  log->sent(":GR#");
+  log.reset();
+  std::ifstream in(dir.file("real.log"));
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_EQ(all.str(), "earlier\n00:00:00.000 -> :GR#\n");
 }
 
 }  // namespace

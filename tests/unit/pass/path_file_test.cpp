@@ -1,7 +1,11 @@
 #include "pass/path_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "pass_fixture.h"
@@ -165,19 +169,124 @@ INSTANTIATE_TEST_SUITE_P(Fields, BadTimeTest,
                                            BadTimeCase{"06/21/05||1|+2|3|+4", ""}, BadTimeCase{"", ""},
                                            BadTimeCase{"short", ""}, BadTimeCase{"06/21/05|noon", "noon"}));
 
-TEST_F(PathFileTest, RecordsBeyondTheTablesAreCountedNotStored) {
+TEST_F(PathFileTest, ReadingStopsAtTheTablesCapacityAndSaysSo) {
   std::string contents = Header;
-  const int surplus = 3;
-  for (int k = 0; k < MaxPassRecords + surplus; ++k) contents += "06/21/05|01:00:00|1|+2|3|+4\n";
+  for (int k = 0; k < MaxPassRecords; ++k) contents += "06/21/05|01:00:00|1|+2|3|+4\n";
+  // Past the capacity nothing is read, so not even a malformed line stops the load.
+  contents += "06/21/05|not a time\n";
   WritePathFile(contents);
   ASSERT_TRUE(LoadPathFile(ctx).ok());
   EXPECT_EQ(state.PassCount, MaxPassRecords);
   EXPECT_EQ(state.PassIndex, MaxPassRecords + 1);
   EXPECT_DOUBLE_EQ(state.PassDec[MaxPassRecords], 4);
   EXPECT_DOUBLE_EQ(state.PassDec[MaxPassRecords + 1], 0);
-  const std::string status = display.caption(Control::TrackStatus);
-  EXPECT_NE(status.find(std::to_string(surplus) + " were not loaded"), std::string::npos) << status;
+  EXPECT_EQ(display.caption(Control::TrackStatus),
+            "Satlog file found; a path file holds at most 60000 records: the first 60000 are loaded and "
+            "the rest of the file was not read");
 }
+
+struct LineEndCase {
+  const char* name;
+  const char* end;
+};
+
+class LineEndTest : public PassFixture, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(LineEndTest, EachKindOfLineEndEndsOneLine) {
+  const std::string end = GetParam().end;
+  std::string contents =
+      "Pass prediction" + end + "ISS" + end + "h3" + end + "h4" + end + "h5" + end + "h6" + end;
+  contents += "06/21/05|01:00:00|1|+2|3|+4" + end + "06/21/05|01:00:01|5|+6|7|+8" + end;
+  WritePathFile(contents);
+  ASSERT_TRUE(LoadPathFile(ctx).ok());
+  EXPECT_EQ(display.caption(Control::ObjName), "ISS");
+  ASSERT_EQ(state.PassCount, 2);
+  EXPECT_EQ(state.PassTimes[2], "01:00:01");
+  EXPECT_DOUBLE_EQ(state.PassDec[1], 4);
+  EXPECT_DOUBLE_EQ(state.PassDec[2], 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LineEndTest,
+                         ::testing::Values(LineEndCase{"LF", "\n"}, LineEndCase{"CRLF", "\r\n"},
+                                           LineEndCase{"LoneCR", "\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the path names, the load returns at once: only a regular file is read, and
+// only up to a size far beyond any pass.
+struct FileKindCase {
+  const char* name;
+  // Puts the thing under test at `path`, or returns another path to load instead.
+  std::string (*make)(const std::filesystem::path& path, const std::string& records);
+  bool loads;
+  const char* says;  // in the returned error, or on the status line when it loads
+};
+
+std::string RegularFile(const std::filesystem::path& path, const std::string& records) {
+  std::ofstream(path, std::ios::binary) << records;
+  return path.string();
+}
+
+std::string LinkTo(const std::filesystem::path& path, const std::filesystem::path& target) {
+  std::filesystem::create_symlink(target, path);
+  return path.string();
+}
+
+std::string Fifo(const std::filesystem::path& path, const std::string&) {
+  EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  return path.string();
+}
+
+const FileKindCase kFileKinds[] = {
+    {"Regular", RegularFile, true, "Satlog file found"},
+    {"LinkToRegular",
+     [](const std::filesystem::path& path, const std::string& records) {
+       return LinkTo(path, RegularFile(path.string() + ".real", records));
+     },
+     true, "Satlog file found"},
+    {"Fifo", Fifo, false, "(it is a named pipe (FIFO), not a regular file)"},
+    {"LinkToFifo",
+     [](const std::filesystem::path& path, const std::string& records) {
+       return LinkTo(path, Fifo(path.string() + ".fifo", records));
+     },
+     false, "a named pipe (FIFO)"},
+    {"DevZero", [](const std::filesystem::path&, const std::string&) { return std::string("/dev/zero"); },
+     false, "Cannot open the path file /dev/zero (it is a character device, not a regular file)"},
+    {"Folder",
+     [](const std::filesystem::path& path, const std::string&) {
+       std::filesystem::create_directory(path);
+       return path.string();
+     },
+     false, "(it is a folder, not a regular file)"},
+    // The records, then a gigabyte of zero bytes on one endless line (a sparse file).
+    {"Runaway",
+     [](const std::filesystem::path& path, const std::string& records) {
+       RegularFile(path, records);
+       std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+       return path.string();
+     },
+     true, "Satlog file found; it is larger than 16 MiB, so only its first 2 records were read"},
+};
+
+class FileKindTest : public PassFixture, public ::testing::WithParamInterface<FileKindCase> {};
+
+TEST_P(FileKindTest, OnlyARegularFileIsReadAndNeverPastItsLimit) {
+  const FileKindCase& c = GetParam();
+  options.pathFile = c.make(folder / "satpath.txt", Header + Record("01:00:00") + Record("01:00:01"));
+  const Status status = LoadPathFile(ctx);
+  EXPECT_EQ(status.ok(), c.loads) << status.message();
+  EXPECT_EQ(state.NoPathFile, !c.loads);
+  if (c.loads) {
+    EXPECT_EQ(state.PassCount, 2);
+    EXPECT_EQ(display.caption(Control::TrackStatus), c.says);
+  } else {
+    EXPECT_NE(status.message().find(c.says), std::string::npos) << status.message();
+    EXPECT_EQ(display.caption(Control::ObjName), "NO DATA FILE, CAN'T TRACK SATELLITE");
+    EXPECT_EQ(state.PassCount, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileKindTest, ::testing::ValuesIn(kFileKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PathFileTest, UnallocatedTablesRefuseTheLoad) {
   ReleasePassTables(state);
