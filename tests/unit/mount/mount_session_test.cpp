@@ -390,7 +390,10 @@ TEST_F(MountSession, DistanceInArcMinutes) {
       {"12:00:00",
        "+00\xDF"
        "00:00",
-       "01:02:03#", "+00d00m00s", 9869},  // the homing target's texts
+       "01:02:03",
+       "+00\xDF"
+       "00:00",
+       9869},  // the homing target's texts
   };
   for (const auto& c : cases) {
     MountRig t;
