@@ -139,12 +139,16 @@ void Take(Context& ctx, char c) {
 
 }  // namespace
 
-bool SendAwaited(Context& ctx, std::string_view text, std::string_view answers) {
-  if (!SendCommand(ctx, text)) return false;
+void AwaitAnswers(Context& ctx, std::string_view answers) {
   TrackerState& s = ctx.state;
   if (s.AwaitedAnswers.empty()) s.LastAnswerAt = ctx.clock.counter();
   s.AwaitedAnswers += answers;
   if (s.AwaitedAnswers.size() > kMaxAwaited) s.AwaitedAnswers.erase(0, s.AwaitedAnswers.size() - kMaxAwaited);
+}
+
+bool SendAwaited(Context& ctx, std::string_view text, std::string_view answers) {
+  if (!SendCommand(ctx, text)) return false;
+  AwaitAnswers(ctx, answers);
   return true;
 }
 

@@ -10,8 +10,11 @@
 
 namespace orv {
 
-// Queues `text` as SendCommand does and, when it went out, notes the answers it brings
-// (lx200::kGotoAnswers and the like). Returns whether it was queued.
+// Notes the answers that a command just queued brings (lx200::kGotoAnswers and the like).
+void AwaitAnswers(Context& ctx, std::string_view answers);
+
+// Queues `text` as SendCommand does and, when it went out, awaits its answers. Returns
+// whether it was queued.
 bool SendAwaited(Context& ctx, std::string_view text, std::string_view answers);
 
 // Takes every byte waiting, without waiting for more. Sets TelRA/TelDec (and their
