@@ -44,6 +44,7 @@ class LinkedParts : public Subsystems {
   bool PassStarted() override;
   PassStep TrackPassStep() override;
   void MaintainLink() override;
+  void StopMotion() override;
 
  private:
   Context& ctx_;

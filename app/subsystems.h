@@ -41,6 +41,7 @@ class Subsystems {
   virtual bool PassStarted() = 0;
   virtual PassStep TrackPassStep() = 0;
   virtual void MaintainLink() = 0;
+  virtual void StopMotion() = 0;  // a Stop that ends a slew: the focuser and all motion
 };
 
 }  // namespace orv

@@ -30,6 +30,8 @@ class FakeMountPort : public MountPort {
   }
   void WriteOneChar(char c) override { written(std::string(1, c)); }
   void WriteText(std::string_view text) override { written(std::string(text)); }
+  // A port whose opening failed was never opened.
+  int linkGeneration() const override { return open ? 1 : 0; }
 
   void feed(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
   // Whenever `command` has been written, `reply` arrives.

@@ -49,6 +49,7 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   mount.dialect = settings.dialect;
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;
   mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;
+  mount.ackDelaySeconds = settings.ackDelaySeconds;
   s.mount_ = std::make_unique<Lx200Simulator>(mount, s.utc_);
   // A webcam's 30 frames a second: every frame cycle finds a fresh picture.
   SyntheticCameraConfig camera;

@@ -99,6 +99,7 @@ class RecordingParts : public Subsystems {
     return passStep;
   }
   void MaintainLink() override {}
+  void StopMotion() override { calls.push_back("StopMotion"); }
 
   bool called(const std::string& name) const {
     for (const auto& c : calls)
