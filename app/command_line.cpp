@@ -90,6 +90,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return line;
     }
   }
+  if (line.options.simulate && !line.options.port.empty()) {
+    line.error =
+        "--simulate runs against the built-in mount simulator and cannot be given with --port; "
+        "leave out one of them";
+    return line;
+  }
   line.error = PredictionProblem(line.options);
   return line;
 }
@@ -117,6 +123,7 @@ std::string UsageText() {
          "  --data-folder[=DIR]            work in DIR, created if missing (default: the user's data\n"
          "                                 folder, $XDG_DATA_HOME/orvane10f or ~/.local/share/orvane10f)\n"
          "  --simulate                     run against the built-in mount and camera simulators\n"
+         "                                 (not with --port)\n"
          "  --simulate-altaz               the same with an alt-azimuth mount\n"
          "  --night                        start in night vision, red on black (kept for later runs)\n"
          "  --version                      print the version and exit\n"

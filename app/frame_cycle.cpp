@@ -127,6 +127,9 @@ void Program::FrameTick() {
     if (s_.Mode == ModeIdle) {
       QuitProgram();
     } else {
+      // A slew the program started is the program's to stop; a pass leaves the mount at its
+      // last target.
+      if (s_.Mode == ModeHoming || s_.Mode == ModeStarGoto) parts_.StopMotion();
       ResetToIdle("Stop clicked");
     }
   } else if (passOver) {

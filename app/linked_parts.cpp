@@ -71,6 +71,8 @@ PassStart LinkedParts::FindPassStart() { return orv::FindPassStart(ctx_); }
 bool LinkedParts::PassStarted() { return orv::PassStarted(ctx_); }
 PassStep LinkedParts::TrackPassStep() { return orv::TrackPassStep(ctx_); }
 void LinkedParts::MaintainLink() { orv::MaintainLink(ctx_); }
+void LinkedParts::StopMotion() { orv::StopMotion(ctx_); }
+
 Status LinkedParts::SaveLead() { return SaveLeadSettings(ctx_); }
 
 void LinkedParts::RecordFrame() {

@@ -46,6 +46,7 @@ class LinkedParts : public Subsystems {
   bool PassStarted() override;
   PassStep TrackPassStep() override;
   void MaintainLink() override;
+  void StopMotion() override;
   Status SaveLead() override;
   void RecordFrame() override;
 

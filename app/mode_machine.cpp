@@ -56,6 +56,7 @@ void Program::ChangeMode(ModeValue to, std::string_view reason) {
 // keeps the mode or names the next one. A pass whose last target is this frame's ends once
 // the cycle has sent that target: the returned reason.
 std::optional<std::string> Program::ModeStep() {
+  if (!s_.GotoRefusal.empty()) ActOnGotoRefusal();
   switch (s_.Mode) {
     case ModeIdle:
       break;
@@ -134,6 +135,29 @@ std::optional<std::string> Program::ModeStep() {
   return std::nullopt;
 }
 
+// A refused goto ends the slew it was to start; during a pass the next goto may be taken,
+// so the pass goes on, and the refusal is said once. One that arrives once its slew has
+// ended is a leftover.
+void Program::ActOnGotoRefusal() {
+  const std::string said = "The mount refused the goto: " + s_.GotoRefusal;
+  s_.GotoRefusal.clear();
+  switch (s_.Mode) {
+    case ModeHoming:
+    case ModeStarGoto:
+      ResetToIdle("the mount refused the goto");
+      break;
+    case ModePassWaiting:
+    case ModePassTracking:
+      if (s_.GotoRefusalShown) return;
+      s_.GotoRefusalShown = true;
+      break;
+    default:
+      return;
+  }
+  // The window keeps every new status text in its log too.
+  ShowStatus(ctx_.display, said);
+}
+
 void Program::StarGotoStarted() { ChangeMode(ModeStarGoto, "slewing to the catalogue star"); }
 
 void Program::ResetToIdle(std::string_view reason) {
@@ -151,6 +175,7 @@ void Program::ResetToIdle(std::string_view reason) {
   controls_.setChecked(Control::tracker, false);
   controls_.setChecked(Control::Stopper, false);
   s_.StopRequested = false;
+  s_.GotoRefusalShown = false;
   ctx_.display.show(Control::Progress, "WAITING FOR COMMAND -- CLICK STOP TO EXIT PROGRAM");
   ctx_.display.show(Control::Distance, "");
   ChangeMode(ModeIdle, reason);

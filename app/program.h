@@ -59,6 +59,7 @@ class Program {
   // The only writer of Mode; logs every change with its reason.
   void ChangeMode(ModeValue to, std::string_view reason);
   std::optional<std::string> ModeStep();
+  void ActOnGotoRefusal();
   void ShowFrameRate();
   void PacingWaitForSecond();
   void PacingWaitForSlot(std::int64_t start);

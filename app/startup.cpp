@@ -121,6 +121,8 @@ void Program::FormCreate() {
 }
 
 void Program::QuitProgram() {
+  // A held or repeated q asks again; the mount is stopped once.
+  if (s_.Quitting) return;
   // From here on nothing but the two stop commands may reach the mount, and every wait that
   // this call interrupted returns at once.
   s_.Quitting = true;

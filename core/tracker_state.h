@@ -107,6 +107,19 @@ struct TrackerState {
   std::string StarRA, StarDec;
   bool SyncArmed = false;
   std::int32_t NudgeDec = 0, NudgeRA = 0;
+  // The answers still to come of the commands whose answers are collected as they arrive,
+  // one letter a command (lx200::kDigitAnswer and its kin), oldest first; the counter when
+  // the mount last sent a byte, or was asked with nothing outstanding.
+  std::string AwaitedAnswers;
+  std::int64_t LastAnswerAt = 0;
+  // Up to two digits between answers: acknowledgements, or the hours of an RA answer,
+  // as the ':' after them (or not) will tell.
+  std::string LooseDigits;
+  char SlewRefusalCode = '\0';  // a refused slew's digit while its reason may still come
+  // The mount's reason for a refused goto, until the mode machine has acted on it.
+  std::string GotoRefusal;
+  bool GotoRefusalShown = false;  // a refusal during this pass has been shown
+  bool MountSilent = false;       // asked, and no byte back for about 2 s
 
   // Satellite pass
   std::vector<std::string> PassTimes;  // up to 9 characters each

@@ -136,6 +136,26 @@ bool ReadReply(Context& ctx, std::string& reply, char expected) {
   return ReadUntil(ctx, reply, expected);
 }
 
+bool ReadText(Context& ctx, std::string& reply, double timeoutSeconds) {
+  const std::int64_t start = ctx.clock.counter();
+  const std::int64_t limit = Ticks(ctx, timeoutSeconds);
+  std::string collected;
+  for (;;) {
+    while (ctx.mount.WaitingCount() > 0) {
+      collected += ctx.mount.ReadOneChar();
+      if (collected.back() == lx200::kReplyEnd) {
+        reply = std::move(collected);
+        return true;
+      }
+    }
+    const std::int64_t now = ctx.clock.counter();
+    if (now - start > limit || ctx.state.Quitting) break;
+    AwaitLine(ctx, now, start + limit + 1);
+  }
+  reply.clear();
+  return false;
+}
+
 void IdentifyMount(Context& ctx) {
   constexpr int kTries = 100;
   char accepted = '\0';
@@ -146,7 +166,7 @@ void IdentifyMount(Context& ctx) {
     if (ctx.state.Quitting) break;
     if (ctx.mount.WaitingCount() <= 0) continue;
     const char c = ctx.mount.ReadOneChar();
-    if (c == 'A' || c == 'G' || c == 'L' || c == 'P') accepted = c;
+    if (lx200::IsAlignmentLetter(c)) accepted = c;
   }
   // P: polar, G: German equatorial, both track in RA and Dec. A: alt-azimuth, L: land, and
   // a mount that never says, take the alt-azimuth path.
@@ -154,6 +174,7 @@ void IdentifyMount(Context& ctx) {
 }
 
 void SendQuitCommands(Context& ctx) {
+  if (ctx.mount.linkGeneration() == 0) return;
   const std::int64_t deadline = ctx.clock.counter() + Ticks(ctx, kQuitRoomSeconds);
   for (const std::string& command : {lx200::FocusStop(), lx200::StopAll()}) {
     if (!SendWhenRoom(ctx, command, deadline)) {
@@ -161,6 +182,16 @@ void SendQuitCommands(Context& ctx) {
                       " was not sent, so stop the mount at its hand controller");
     }
   }
+  if (ctx.state.MountSilent) {
+    ctx.display.log(
+        "the mount was not answering, so it cannot be confirmed that the stop commands reached it; "
+        "make sure at its hand controller that the mount has stopped");
+  }
+}
+
+void StopMotion(Context& ctx) {
+  SendCommand(ctx, lx200::FocusStop());
+  SendCommand(ctx, lx200::StopAll());
 }
 
 }  // namespace orv

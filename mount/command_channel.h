@@ -29,12 +29,22 @@ bool SendLatestCommand(Context& ctx, std::string_view kind, std::string_view tex
 // false. The window repaints meanwhile but operator input waits.
 bool ReadReply(Context& ctx, std::string& reply, char expected);
 
+// Waits for one text answer, up to and including its first `lx200::kReplyEnd`, within
+// `timeoutSeconds`; whatever came behind it stays waiting for the next read. For a command
+// that answers several texts in a row, which may arrive in one burst.
+bool ReadText(Context& ctx, std::string& reply, double timeoutSeconds = 5.0);
+
 // Start-up: up to 100 ACKs about 100 ms apart; MountType becomes 'P' for a polar or German
 // mount, 'A' for an alt-azimuth or land mount and for one that never answers.
 void IdentifyMount(Context& ctx);
 
 // Stops the focuser and all motion. The one sender allowed once Quitting is set: it waits up
-// to about 2.5 s for room in the send buffer rather than dropping the stop.
+// to about 2.5 s for room in the send buffer rather than dropping the stop. With a port
+// that never opened there is nothing to stop and it returns at once.
 void SendQuitCommands(Context& ctx);
+
+// Stops the focuser and all motion, as quitting does, while the program goes on: a Stop
+// that ends a slew.
+void StopMotion(Context& ctx);
 
 }  // namespace orv

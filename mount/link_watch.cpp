@@ -2,19 +2,46 @@
 
 #include <string>
 
+#include "core/pump_wait.h"
 #include "core/status.h"
 #include "mount/command_channel.h"
 #include "mount/lx200.h"
+#include "mount/mount_answers.h"
 #include "mount/mount_session.h"
 
 namespace orv {
 namespace {
 
-// Runs inside the frame cycle, so every wait defers operator input.
+// A device slower than this to answer ACK is not taken for the mount.
+constexpr int kIdentifyTries = 10;
+constexpr double kIdentifyWaitSeconds = 0.1;
+
+constexpr std::string_view kNotAMount =
+    "mount link back, but the device there does not answer as a mount (no alignment letter to "
+    "ACK); it is closed again, and the program retries every second: check that the right "
+    "device is connected";
+
+// Whether the device on the link answers ACK as a mount does. Inside the frame cycle, so
+// the waits defer operator input.
+bool AnswersAsAMount(Context& ctx) {
+  const auto wait =
+      static_cast<std::int64_t>(kIdentifyWaitSeconds * static_cast<double>(ctx.clock.frequency()));
+  for (int attempt = 0; attempt < kIdentifyTries && !ctx.state.Quitting; ++attempt) {
+    ctx.mount.WriteOneChar(lx200::kAlignmentQuery);
+    WaitUntil(ctx, ctx.clock.counter() + wait, PumpInput::Defer);
+    while (ctx.mount.WaitingCount() > 0) {
+      if (lx200::IsAlignmentLetter(ctx.mount.ReadOneChar())) {
+        // Letters of the ACKs before this one follow.
+        WaitUntil(ctx, ctx.clock.counter() + wait, PumpInput::Defer);
+        DiscardAnswers(ctx);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::string CheckPrecision(Context& ctx) {
-  // Position answers queued before the loss, and a half-collected one, belong to the old link.
-  ctx.mount.DiscardInput();
-  ctx.state.ReplyText.clear();
   std::string answer;
   // The RA answer's length tells the precision.
   SendCommand(ctx, lx200::GetTelescopeRA());
@@ -52,6 +79,17 @@ void MaintainLink(Context& ctx) {
     s.LinkGeneration = generation;
   } else if (generation != s.LinkGeneration) {
     s.LinkGeneration = generation;
+    // Position answers queued before the loss, and a half-collected one, belong to the old
+    // link; those of this frame's poll may still be arriving, and must not pass for answers
+    // to the checks.
+    SettleAnswers(ctx);
+    if (!AnswersAsAMount(ctx)) {
+      ctx.mount.dropLink("the device does not answer as a mount");
+      // Said once for all the retries; the loss that dropping makes is this one.
+      s.LinkLostShown = true;
+      if (ctx.display.caption(Control::TrackStatus) != kNotAMount) ShowStatus(ctx.display, kNotAMount);
+      return;
+    }
     s.LinkLostShown = false;
     ShowStatus(ctx.display, CheckPrecision(ctx));
     return;

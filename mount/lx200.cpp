@@ -15,6 +15,13 @@ std::string TwoDigits(int value) {
 
 std::string Ended(std::string_view text) { return std::string(text) + kReplyEnd; }
 
+std::string_view WithoutEnd(std::string_view text) {
+  if (!text.empty() && text.back() == kReplyEnd) text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 std::string LocalTimeArgument(double timeOfDay) {
@@ -37,8 +44,29 @@ std::string GetTelescopeRA() { return ":GR#"; }
 std::string GetTelescopeDec() { return ":GD#"; }
 std::string GetSiderealTime() { return ":GS#"; }
 
+bool IsAlignmentLetter(char c) { return c == 'A' || c == 'G' || c == 'L' || c == 'P'; }
+
+std::string_view LastAnswer(std::string_view collected) {
+  collected = WithoutEnd(collected);
+  const auto previous = collected.rfind(kReplyEnd);
+  if (previous != std::string_view::npos) collected.remove_prefix(previous + 1);
+  return collected;
+}
+
+bool IsLongRAReply(std::string_view collected) {
+  collected = LastAnswer(collected);
+  // Bytes in front of it that no '#' ended (a late letter, say) are not the answer.
+  if (collected.size() < kRAText.size()) return false;
+  collected.remove_prefix(collected.size() - kRAText.size());
+  for (std::size_t i = 0; i < kRAText.size(); ++i) {
+    const bool digitWanted = kRAText[i] != ':';
+    if (digitWanted ? !IsDigit(collected[i]) : collected[i] != ':') return false;
+  }
+  return true;
+}
+
 std::string SetTarget(std::string_view ra, std::string_view dec) {
-  return ":Sr " + Ended(ra) + ":Sd " + Ended(dec);
+  return ":Sr " + Ended(WithoutEnd(ra)) + ":Sd " + Ended(WithoutEnd(dec));
 }
 
 std::string SlewToTarget() { return ":MS#"; }
@@ -47,6 +75,17 @@ bool IsSlewRefusal(std::string_view answer) {
   // The reason's wording differs between "Object Below Horizon" and "Object Below Higher";
   // both start alike.
   return answer.find("Object") != std::string_view::npos;
+}
+
+std::string SlewRefusalReason(char code, std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first != std::string_view::npos) {
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return std::string(text);
+  }
+  if (code == '1') return "the target is below the horizon";
+  if (code == '2') return "the target is above the higher limit";
+  return std::string("refused (answer ") + code + ")";
 }
 
 std::string SyncOnTarget() { return ":CM#"; }

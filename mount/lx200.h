@@ -20,6 +20,7 @@ inline constexpr char kReplyEnd = '#';
 // ACK (0x06). Answer: one letter, the alignment: A alt-azimuth, L land, P polar,
 // G German equatorial.
 inline constexpr char kAlignmentQuery = '\x06';
+bool IsAlignmentLetter(char c);
 
 // The arguments of the clock commands, as sent and as shown to the operator: "HH:MM:SS#"
 // for a local time of day (a fraction of a day) and "MM/DD/YY#" for a date.
@@ -46,6 +47,13 @@ std::string GetTelescopeRA();
 // The high-precision answer's shape, as read with its end and as its text alone.
 inline constexpr std::string_view kLongRAReply = "HH:MM:SS#";
 inline constexpr std::string_view kRAText = "HH:MM:SS";
+// The digits of its hours, before the first ':'.
+inline constexpr std::size_t kRAHours = kRAText.find(':');
+// The last answer in `collected`, from the '#' before it (if any), without its own '#'.
+std::string_view LastAnswer(std::string_view collected);
+// Whether the last answer in `collected` ends in the high-precision RA text, so that
+// answers waiting before it do not pass for one.
+bool IsLongRAReply(std::string_view collected);
 
 // :GD#  the telescope's Dec. Answer: sDD\xDFMM:SS# in high precision.
 std::string GetTelescopeDec();
@@ -58,8 +66,8 @@ std::string GetSiderealTime();
 // ---- Target, slew and sync ----------------------------------------------------------------
 
 // :Sr HH:MM:SS#  the target's RA, then :Sd sDD\xDFMM:SS#  its Dec, in one text. Each
-// answers one digit: '1' accepted, '0' refused. The texts are sent as given, so a stored
-// answer keeps its own '#'.
+// answers one digit: '1' accepted, '0' refused. A stored answer's own '#' is not sent
+// again: strict controllers take a second one as a malformed command.
 std::string SetTarget(std::string_view ra, std::string_view dec);
 
 // :MS#  slews to the target. Answer: '0' slewing, or '1' (below the horizon) / '2' (below
@@ -69,11 +77,30 @@ std::string SlewToTarget();
 // Whether a collected answer is the reason of a refused slew.
 bool IsSlewRefusal(std::string_view answer);
 
+// The reason of a refused slew in the mount's own words: `text` as the controller sent it
+// (without its '#'), or, from a controller that answers with the digit alone, the digit's
+// meaning.
+std::string SlewRefusalReason(char code, std::string_view text);
+
 // :CM#  syncs the mount on the target. Answer: a text ended by '#'.
 std::string SyncOnTarget();
 
 // The home position's declination, on the celestial equator, as a target Dec.
-inline constexpr std::string_view kEquatorDec = "+00d00m00s";
+inline constexpr std::string_view kEquatorDec =
+    "+00\xDF"
+    "00:00";
+
+// What the program waits for after a command whose answer it collects later, one letter a
+// command: a digit ('1' taken, '0' refused), the slew's answer, or a text ended by '#'.
+inline constexpr char kDigitAnswer = 'd';
+inline constexpr char kSlewAnswer = 's';
+inline constexpr char kTextAnswer = 't';
+// The answers of SetTarget, of SetTarget followed by SlewToTarget, of SlewToTarget alone and
+// of a position poll.
+inline constexpr std::string_view kTargetAnswers = "dd";
+inline constexpr std::string_view kGotoAnswers = "dds";
+inline constexpr std::string_view kSlewAnswers = "s";
+inline constexpr std::string_view kPollAnswer = "t";
 
 // ---- Catalogue ----------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "mount/command_channel.h"
 #include "mount/lx200.h"
+#include "mount/mount_answers.h"
 
 namespace orv {
 namespace {
@@ -111,7 +112,7 @@ StarGoto SeekStar(Context& ctx, char key) {
   PumpWait(ctx, 200.0);
   // The operator may have quit during the wait: then the star is left unvisited.
   if (s.Quitting) return StarGoto::NotStarted;
-  ctx.mount.DiscardInput();
+  DiscardAnswers(ctx);
   // The star's RA and Dec answers are kept with their ends.
   SendCommand(ctx, lx200::GetObjectRA());
   ReadReply(ctx, s.ObjRA, lx200::kReplyEnd);
@@ -120,7 +121,7 @@ StarGoto SeekStar(Context& ctx, char key) {
   ReadReply(ctx, s.ObjDec, lx200::kReplyEnd);
   s.StarDec = s.ObjDec;
   // The slew's answer reaches ReadPositionReplies.
-  SendCommand(ctx, lx200::SlewToTarget());
+  SendAwaited(ctx, lx200::SlewToTarget(), lx200::kSlewAnswers);
   s.SyncArmed = false;
   return StarGoto::Slewing;
 }
@@ -131,9 +132,20 @@ void SyncClick(Context& ctx) {
       s.StarRA.size() < lx200::kRAText.size() || s.StarDec.size() < lx200::kDecText.size()) {
     return;
   }
+  // The answers must be Sync's own, not those of the last frame's position poll.
+  SettleAnswers(ctx);
   SendCommand(ctx, lx200::SetTarget(s.StarRA, s.StarDec) + lx200::SyncOnTarget());
-  std::string answer;
-  ReadReply(ctx, answer, lx200::kReplyEnd);
+  std::string ra, dec, matched;
+  const bool raTaken = ReadReply(ctx, ra, '1') && ra == "1";
+  const bool decTaken = ReadReply(ctx, dec, '1') && dec == "1";
+  ReadText(ctx, matched);
+  if (!raTaken || !decTaken) {
+    const std::string refused =
+        "Sync refused: the mount did not take the star's position (answers '" + ra + "' and '" + dec +
+        "' to its RA and Dec), so its sync used the target it held before; check its position and "
+        "sync again";
+    ShowStatus(ctx.display, refused);
+  }
   ctx.display.setText(Control::PickStar, "");
   s.SyncArmed = false;
 }

@@ -9,6 +9,7 @@
 #include "mount/command_channel.h"
 #include "mount/coord_text.h"
 #include "mount/lx200.h"
+#include "mount/mount_answers.h"
 
 namespace orv {
 namespace {
@@ -17,9 +18,8 @@ namespace {
 // than this and it will not switch.
 constexpr int kPrecisionToggles = 4;
 constexpr int kHomeTries = 3;
-
-// A position answer that never ends is cut to its newest bytes; an answer is far shorter.
-constexpr std::size_t kMaxReplyText = 256;
+// How long the first text of a date change may lag its digit.
+constexpr double kFirstDateTextSeconds = 2.0;
 
 // Waits strictly more than `ms`, deferring operator input: for checks made inside the
 // frame cycle, where no handler may run.
@@ -50,10 +50,35 @@ void SetMountClock(Context& ctx) {
   if (!answered('1', "Time not acknowledged")) return;
 
   ctx.mount.WriteText(lx200::SetDate(date));
-  if (!answered('1', "Date not acknowledged")) return;
-  for (int i = 0; i < 2; ++i) {
-    if (!answered(lx200::kReplyEnd, "No response from telescope")) return;
+  const bool dateAnswered = ReadReply(ctx, answer, '1');
+  if (ctx.state.Quitting) return;
+  ShowStatus(ctx.display, dateAnswered ? answer : "Date not acknowledged");
+  const auto textRead = [&](bool got, const char* missing) {
+    if (ctx.state.Quitting) return false;
+    ShowStatus(ctx.display, got ? answer : missing);
+    return true;
+  };
+  // Each text is read to its own end: the two may come in one burst.
+  if (!dateAnswered) {
+    if (!textRead(ReadText(ctx, answer), "No response from telescope")) return;
+  } else if (answer == "0") {
+    // A refused date brings no texts to wait for.
+    const std::string refused =
+        "The mount refused the date " + date + " (it answered 0); set its date at the hand controller";
+    ShowStatus(ctx.display, refused);
+    return;
+  } else {
+    const bool first = ReadText(ctx, answer, kFirstDateTextSeconds);
+    if (ctx.state.Quitting) return;
+    // The first text follows the digit at once where it comes at all; a controller that
+    // answers with the digit alone has none to give.
+    if (!first) {
+      ShowStatus(ctx.display, "Date taken; the mount sends no planetary-data texts");
+      return;
+    }
+    ShowStatus(ctx.display, answer);
   }
+  textRead(ReadText(ctx, answer), "No response from telescope");
 }
 
 void ReadLatitude(Context& ctx) {
@@ -65,7 +90,10 @@ void ReadLatitude(Context& ctx) {
     ShowStatus(ctx.display, "No latitude from telescope; using 0 degrees (alt-az conversion will be off)");
     return;
   }
-  const std::string_view text = std::string_view(answer).substr(0, answer.size() - 1);
+  std::string_view text = std::string_view(answer).substr(0, answer.size() - 1);
+  // A mount slow to answer the identification sends its alignment letters late, and they
+  // land in front of the latitude.
+  while (!text.empty() && lx200::IsAlignmentLetter(text.front())) text.remove_prefix(1);
   const auto latitude = ParseLatitudeText(text);
   if (!latitude) {
     ShowStatus(ctx.display, "Latitude answer \"" + std::string(text) +
@@ -76,7 +104,7 @@ void ReadLatitude(Context& ctx) {
 }
 
 PrecisionSwitch SwitchToLongPrecision(Context& ctx, std::string& raAnswer, PumpInput input) {
-  for (int toggles = 0; raAnswer.size() < lx200::kLongRAReply.size(); ++toggles) {
+  for (int toggles = 0; !lx200::IsLongRAReply(raAnswer); ++toggles) {
     if (ctx.state.Quitting) return PrecisionSwitch::Quit;
     if (toggles == kPrecisionToggles) return PrecisionSwitch::StaysShort;
     SendCommand(ctx, lx200::TogglePrecision());
@@ -135,43 +163,29 @@ bool WaitForTelescope(Context& ctx) {
 }
 
 void RequestTelescopePosition(Context& ctx) {
-  SendCommand(ctx, lx200::GetTelescopeRA());
-  SendCommand(ctx, lx200::GetTelescopeDec());
+  SendAwaited(ctx, lx200::GetTelescopeRA(), lx200::kPollAnswer);
+  SendAwaited(ctx, lx200::GetTelescopeDec(), lx200::kPollAnswer);
 }
 
 void SetFocuserSlow(Context& ctx) { SendCommand(ctx, lx200::FocusSlow()); }
 
-void ReadPositionReplies(Context& ctx) {
-  TrackerState& s = ctx.state;
-  while (ctx.mount.WaitingCount() > 0) {
-    const char c = ctx.mount.ReadOneChar();
-    if (c != lx200::kReplyEnd) {
-      s.ReplyText += c;
-      if (s.ReplyText.size() > kMaxReplyText) s.ReplyText.erase(0, s.ReplyText.size() - kMaxReplyText);
-      continue;
-    }
-    const std::string& text = s.ReplyText;
-    // Taking the last bytes drops the goto's one-digit acknowledgements before the answer.
-    if (lx200::IsSlewRefusal(text)) {
-      ctx.display.show(Control::Distance, "OBJECT BELOW HORIZON");
-    } else if (text.size() >= lx200::kRAText.size() && text[text.size() - lx200::kRAText.size() + 2] == ':') {
-      // The RA answer, told by the colon after its hours.
-      s.TelRA = text.substr(text.size() - lx200::kRAText.size());
-      s.TelRAHours = ParseRA(s.TelRA);
-    } else if (text.size() >= lx200::kDecText.size()) {
-      s.TelDec = text.substr(text.size() - lx200::kDecText.size());
-      s.TelDecDeg = ParseDec(s.TelDec);
-    }
-    s.ReplyText.clear();
-  }
-}
+void ReadPositionReplies(Context& ctx) { CollectAnswers(ctx); }
 
 void SendGoto(Context& ctx) {
   TrackerState& s = ctx.state;
-  // The answers are left for ReadPositionReplies. A goto still waiting for the line is
-  // out of date once the next is made, so the next takes its place; the focuser's step
-  // goes with the goto that is sent and never replaces anything.
-  if (SendLatestCommand(ctx, "goto", lx200::SetTarget(s.ObjRA, s.ObjDec) + lx200::SlewToTarget()) &&
+  // During a pass nothing else reads the answers of the gotos before this one.
+  CollectAnswers(ctx);
+  if (s.MountSilent) {
+    // Gotos sent now would be obeyed, stale, when the mount wakes; a question once a second
+    // tells when it does. The focus command waits for the next goto.
+    if (s.FrameIndex == 0) SendAwaited(ctx, lx200::GetTelescopeRA(), lx200::kPollAnswer);
+    return;
+  }
+  // A goto still waiting for the line is out of date once the next is made, so the next
+  // takes its place; the focuser's step goes with the goto that is sent and never
+  // replaces anything.
+  if (SendLatestAwaited(ctx, "goto", lx200::SetTarget(s.ObjRA, s.ObjDec) + lx200::SlewToTarget(),
+                        lx200::kGotoAnswers) &&
       !s.PendingFocus.empty()) {
     SendCommand(ctx, s.PendingFocus);
   }
@@ -201,13 +215,14 @@ int DistanceToTarget(Context& ctx) {
 
 Status SetHomeTarget(Context& ctx) {
   if (ctx.state.Quitting) return Status::Error("homing not started: the program is quitting");
-  ctx.mount.DiscardInput();
+  // The last frame's poll answers may still be arriving; they must not run into the answer.
+  SettleAnswers(ctx);
   std::string answer;
   for (int attempt = 0; attempt < kHomeTries; ++attempt) {
     SendCommand(ctx, lx200::GetSiderealTime());
     ReadReply(ctx, answer, lx200::kReplyEnd);
-    if (answer.size() == lx200::kLongRAReply.size()) {
-      ctx.state.ObjRA = answer;
+    if (answer.size() == lx200::kLongRAReply.size() && lx200::IsLongRAReply(answer)) {
+      ctx.state.ObjRA = lx200::LastAnswer(answer);
       ctx.state.ObjDec = lx200::kEquatorDec;
       return Status::Ok();
     }

@@ -45,10 +45,13 @@ void RequestTelescopePosition(Context& ctx);
 void SetFocuserSlow(Context& ctx);
 
 // Frame cycle: takes the answers that have arrived, without waiting; sets TelRA/TelDec and
-// their numbers, or shows "OBJECT BELOW HORIZON" when a slew was refused.
+// their numbers, or, when a goto was refused, shows "OBJECT BELOW HORIZON" and sets
+// GotoRefusal to the mount's reason (see CollectAnswers).
 void ReadPositionReplies(Context& ctx);
 
-// Frame cycle: sends the target and the slew, with the queued focus command, in one text.
+// Frame cycle: takes the answers of the gotos before, then sends the target and the slew,
+// with the queued focus command, in one text. While the mount is not answering it sends no
+// goto, only a position question once a second.
 void SendGoto(Context& ctx);
 
 // Frame cycle: distance between telescope and target in arc-minutes, shown on the Distance

@@ -230,8 +230,10 @@ PassStart FindPassStart(Context& ctx) {
 bool PassStarted(Context& ctx) {
   TrackerState& s = ctx.state;
   s.ClockNow = ctx.clock.timeOfDay();
-  ShowStatus(ctx.display, "START PASS: " + LongTimeText(s.PassStart) +
-                              "              TIME NOW: " + LongTimeText(s.ClockNow));
+  // A mount that is not answering keeps the status line saying so.
+  if (!s.MountSilent)
+    ShowStatus(ctx.display, "START PASS: " + LongTimeText(s.PassStart) +
+                                "              TIME NOW: " + LongTimeText(s.ClockNow));
   if (s.PassDated) return PassClock(s, s.ClockNow) >= PassTimeline(s, s.PassIndex).time();
   return PlaceClock(s.ClockNow, s.PassStart) >= s.PassStart;
 }
@@ -302,8 +304,8 @@ PassStep TrackPassStep(Context& ctx) {
     s.DecScale = 1 / c;
     step = AdvancePassSegment(ctx);
     const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
-    ShowStatus(ctx.display,
-               "  " + std::to_string(static_cast<long>(percent)) + " % of pass, " + LeadText(s.Lead));
+    if (!s.MountSilent)
+      ShowStatus(ctx.display, "  " + std::to_string(static_cast<long>(percent)) + " % of pass, " + LeadText(s.Lead));
     // With the records used up this frame's goto is the pass's last: it holds the target
     // the mount was last sent rather than going back to the start of the last segment.
     if (step == PassStep::LastTarget) return step;

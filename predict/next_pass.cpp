@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "predict/atomic_file.h"
+#include "core/text_file.h"
 #include "predict/pass_records.h"
 #include "predict/satellite_choice.h"
 #include "predict/tle_reader.h"
@@ -81,7 +81,7 @@ Status WritePassPathFile(const SatelliteSky& sky, const Pass& pass, const PathFi
   header.passName = SatelliteName(elements) + " " + DateTimeText(pass.rise.unixSeconds, 0) + " UTC";
   header.site = SiteText(sky.observer().site());
   header.elements = "epoch " + EpochText(elements);
-  if (Status written = WriteFileAtomically(path, PathFileText(header, clock, records)); !written.ok()) {
+  if (Status written = ReplaceTextFile(path, PathFileText(header, clock, records)); !written.ok()) {
     return written;
   }
   return Status::Ok();

@@ -47,6 +47,9 @@ class MountPort {
   virtual bool linkUp() const { return true; }
   virtual int linkGeneration() const { return 1; }
   virtual std::string linkError() const { return {}; }
+  // Closes the link because the device on it is not the mount; it is retried as after a
+  // loss.
+  virtual void dropLink(const std::string& reason) { static_cast<void>(reason); }
 };
 
 }  // namespace orv

@@ -30,8 +30,14 @@ class FakeMountPort : public MountPort {
   }
   void WriteOneChar(char c) override { written(std::string(1, c)); }
   void WriteText(std::string_view text) override { written(std::string(text)); }
+  // A port whose opening failed was never opened.
+  int linkGeneration() const override { return open ? 1 : 0; }
   void WriteLatest(std::string_view kind, std::string_view text) override {
     latestKinds += std::string(kind) + ";";
+    if (replaceNextLatest > 0) {
+      --replaceNextLatest;
+      ++replaced;
+    }
     written(std::string(text));
   }
   std::int64_t replacedCount() const override { return replaced; }
@@ -46,6 +52,7 @@ class FakeMountPort : public MountPort {
   int sendRoom = 2048;
   int discards = 0;
   std::int64_t replaced = 0;  // what replacedCount() answers
+  int replaceNextLatest = 0;  // how many WriteLatest calls to come count as replacing one
   std::string latestKinds;    // the kind of each WriteLatest, each followed by ';'
   std::string sent;
   std::deque<char> input;

@@ -208,6 +208,17 @@ std::string BufferedMountPort::linkError() const {
   return error_;
 }
 
+void BufferedMountPort::dropLink(const std::string& reason) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!usable()) return;
+    // Unusable at once, so nothing more goes to the device; the I/O thread closes it.
+    up_ = false;
+    dropReason_ = reason;
+  }
+  wake();
+}
+
 std::int64_t BufferedMountPort::droppedBytes() const {
   std::lock_guard lock(mutex_);
   return dropped_;
@@ -291,6 +302,16 @@ void BufferedMountPort::run() {
     if (fds[0].revents & POLLIN) {
       std::uint64_t count;
       [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    }
+
+    std::string dropReason;
+    {
+      std::lock_guard lock(mutex_);
+      dropReason.swap(dropReason_);
+    }
+    if (fd_ >= 0 && !dropReason.empty()) {
+      loseLink(dropReason);
+      retryAt = SteadyClock::now() + kRetryInterval;
     }
 
     if (fd_ >= 0) {

@@ -56,6 +56,7 @@ class BufferedMountPort : public MountPort {
   bool linkUp() const override;
   int linkGeneration() const override;
   std::string linkError() const override;
+  void dropLink(const std::string& reason) override;
 
   // Waits until everything queued has left the line, or `limit` has passed, or the link is
   // down; then closes the port. Safe to call when not open.
@@ -94,6 +95,7 @@ class BufferedMountPort : public MountPort {
   bool stop_ = false;
   int generation_ = 0;
   std::string error_;
+  std::string dropReason_;  // the window thread's request to drop the link, for the I/O thread
   std::string name_;
   std::deque<char> send_;
   // The texts queued by WriteLatest that have not begun on the line: where each lies in

@@ -7,8 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace orv {
 namespace {
@@ -111,7 +113,30 @@ std::string Configure(int fd, const std::string& path, const PortSettings& s) {
   return {};
 }
 
+std::string Listed(const std::vector<std::string>& paths) {
+  std::string list;
+  for (const auto& path : paths) list += (list.empty() ? "" : ", ") + path;
+  return list;
+}
+
+// What a user who named no device needs to know to name the right one.
+std::string DevicesText(const std::vector<std::string>& devices) {
+  if (devices.empty()) return "No USB serial adapter is plugged in (no /dev/ttyUSB* or /dev/ttyACM*)";
+  return "USB serial devices present: " + Listed(devices) + "; give the mount's with --port";
+}
+
 }  // namespace
+
+std::vector<std::string> UsbSerialDevices() {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("ttyUSB") || name.starts_with("ttyACM")) found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
 
 std::vector<std::string> SerialCandidates(int comNumber) {
   const std::string n = std::to_string(comNumber - 1);
@@ -123,8 +148,8 @@ bool SerialTransport::PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-SerialTransport::SerialTransport(std::string device, Exists exists)
-    : device_(std::move(device)), exists_(std::move(exists)) {}
+SerialTransport::SerialTransport(std::string device, Exists exists, Devices devices)
+    : device_(std::move(device)), exists_(std::move(exists)), devices_(std::move(devices)) {}
 
 std::string SerialTransport::name() const {
   return device_.empty() ? std::string("the serial port") : device_;
@@ -143,13 +168,16 @@ TransportOpen SerialTransport::open(const PortSettings& settings, std::chrono::m
       }
     }
     if (device_.empty()) {
-      std::string tried;
-      for (const auto& path : candidates) tried += (tried.empty() ? "" : ", ") + path;
       return {-1, "no serial port found for ComPort " + std::to_string(settings.ComNumber) + " (tried " +
-                      tried + "); connect the mount or give --port"};
+                      Listed(candidates) + "); connect the mount or give --port. " + DevicesText(devices_())};
     }
+    chosenBy_ = "no --port given, so ComPort " + std::to_string(settings.ComNumber) + " chose " + device_ +
+                ", the first that exists of " + Listed(candidates);
   }
-  return OpenSerialDevice(device_, settings);
+  TransportOpen opened = OpenSerialDevice(device_, settings);
+  if (opened.fd < 0 && !chosenBy_.empty())
+    opened.error = chosenBy_ + "; " + opened.error + ". " + DevicesText(devices_());
+  return opened;
 }
 
 TransportOpen OpenSerialDevice(const std::string& path, const PortSettings& settings) {

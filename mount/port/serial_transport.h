@@ -14,13 +14,20 @@ namespace orv {
 // USB modems (CDC ACM), then the machine's own UARTs, all numbered from 0.
 std::vector<std::string> SerialCandidates(int comNumber);
 
+// The USB serial devices (adapters and CDC ACM modems) the machine has now, sorted. The
+// machine's own UARTs are left out: their device files exist whether or not a port does.
+std::vector<std::string> UsbSerialDevices();
+
 class SerialTransport : public ByteTransport {
  public:
   using Exists = std::function<bool(const std::string&)>;
+  using Devices = std::function<std::vector<std::string>()>;
 
   // A named device, or (empty `device`) the first of SerialCandidates(ComNumber) that
-  // exists when the port is first opened; reopens use the same device.
-  explicit SerialTransport(std::string device, Exists exists = PathExists);
+  // exists when the port is first opened; reopens use the same device. A failure to open
+  // a device so chosen says how it was chosen and which USB serial devices there are.
+  explicit SerialTransport(std::string device, Exists exists = PathExists,
+                           Devices devices = UsbSerialDevices);
 
   std::string name() const override;
   TransportOpen open(const PortSettings& settings, std::chrono::milliseconds timeout) override;
@@ -32,6 +39,8 @@ class SerialTransport : public ByteTransport {
  private:
   std::string device_;
   Exists exists_;
+  Devices devices_;
+  std::string chosenBy_;  // how ComPort chose device_, when no device was named
 };
 
 // Opens `path` and makes it the mount's line with `settings`.

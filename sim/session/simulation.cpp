@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/local_offset.h"
-#include "predict/atomic_file.h"
+#include "core/text_file.h"
 #include "sim/lx200/lx200_text.h"
 
 namespace orv::sim {
@@ -49,6 +49,7 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   mount.dialect = settings.dialect;
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;
   mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;
+  mount.ackDelaySeconds = settings.ackDelaySeconds;
   s.mount_ = std::make_unique<Lx200Simulator>(mount, s.utc_);
   // A webcam's 30 frames a second: every frame cycle finds a fresh picture.
   SyntheticCameraConfig camera;
@@ -93,7 +94,7 @@ Status Simulation::writeParams() const {
   // RA and Dec differences before they reach the gains: both positive.
   const std::string gains = settings_.alignment == 'P' ? "-1\r\n-3\r\n" : "1\r\n3\r\n";
   const std::string text = "120\r\n160\r\n0\r\n1\r\n102\r\n15\r\n320\r\n240\r\n" + gains;
-  return predict::WriteFileAtomically(paramFile(), text);
+  return ReplaceTextFile(paramFile(), text);
 }
 
 predict::Site Simulation::site() const { return {settings_.latitudeDeg, settings_.longitudeEastDeg, 0.0}; }
@@ -121,7 +122,7 @@ Status Simulation::writePass(double leadSeconds) {
       !created.ok()) {
     return created;
   }
-  if (Status written = predict::WriteFileAtomically(tleFile(), pass.tleText); !written.ok()) return written;
+  if (Status written = ReplaceTextFile(tleFile(), pass.tleText); !written.ok()) return written;
   sky_->showSatellite(std::move(truth));
   riseUnix_ = pass.riseUnix;
   return Status::Ok();

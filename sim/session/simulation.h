@@ -21,9 +21,8 @@ namespace orv::sim {
 
 struct SimulationSettings {
   char alignment = 'P';  // 'P' polar (the picture follows RA and Dec) or 'A' alt-azimuth
-  // The program still sends the "+00d00m00s" home Dec and a doubled "#" after the texts it
-  // reads back from the mount, which only the lenient dialect takes.
-  DialectId dialect = DialectId::Lenient;
+  // The strictest family by default, so that what works here works on real controllers.
+  DialectId dialect = DialectId::Meade;
   double latitudeDeg = 40.0;
   double longitudeEastDeg = -105.0;
   double leadSeconds = 60.0;         // the first pass rises this long after the start
@@ -33,6 +32,7 @@ struct SimulationSettings {
   double alongTrackSeconds = 0.1;  // positive: the satellite runs early
   double gotoSettleSeconds = 1.9;  // the simulated mount's lag behind a moving goto
   double gotoRateDegPerSec = 8.0;
+  double ackDelaySeconds = 0.0;  // how late the mount answers ACK, as over a slow link
   double crossTrackDeg = 0.012;  // Earth-central angle
   std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
   bool onPty = true;             // false: no line is served (the caller links in memory)
@@ -56,6 +56,11 @@ class Simulation {
   const std::string& satellite() const { return settings_.orbit.name; }
   std::string siteText() const;
   Lx200Simulator& mount() { return *mount_; }
+  // The line's faults (a silent mount behind a live line, stray bytes, late answers); only
+  // with a line served.
+  void setLineFaults(const ServerFaults& faults) {
+    if (server_) server_->setFaults(faults);
+  }
   SimulatedSky& sky() { return *sky_; }
   // When the newest pass rises above the minimum altitude, UTC seconds.
   double riseUnix() const { return riseUnix_; }

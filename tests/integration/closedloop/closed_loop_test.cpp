@@ -53,8 +53,6 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
     AssemblyHooks hooks;
     sim::SimulationSettings& settings = hooks.simulation;
     settings.workDir = folder.string();
-    // The program's home and sync texts are taken only by the forgiving dialect.
-    settings.dialect = sim::DialectId::Lenient;
     settings.onPty = false;
     settings.leadSeconds = 40;
     settings.minimumAltitudeDeg = 40;

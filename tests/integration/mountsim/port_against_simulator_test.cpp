@@ -17,8 +17,6 @@ struct PortAgainstSimulator : ::testing::Test {
   std::string link = dir.file("lx200");
   sim::SimConfig config = [] {
     sim::SimConfig c;
-    // The home Dec below is the program's "+00d00m00s", which only this dialect takes.
-    c.dialect = sim::DialectId::Lenient;
     c.gotoRateDegPerSec = 50.0;
     c.startDecDeg = 80.0;
     return c;
@@ -82,10 +80,14 @@ TEST_F(PortAgainstSimulator, GotoSlewsAndArrives) {
   EXPECT_EQ(ask(":U#:GD#"),
             "+50\xDF"
             "00:00#");
-  // The home target as the program sends it: the sidereal-time answer with its own "#",
-  // and a Dec text with letters for separators.
+  // The home target as the program sends it: the sidereal time without its "#", and the
+  // equator in the standard Dec form.
   const std::string lst = ask(":GS#");
-  EXPECT_EQ(askDigits(":Sr " + lst + "#:Sd +00d00m00s#:MS#", 3), "110");
+  EXPECT_EQ(askDigits(":Sr " + lst.substr(0, lst.size() - 1) +
+                          "#:Sd +00\xDF"
+                          "00:00#:MS#",
+                      3),
+            "110");
   ASSERT_TRUE(Eventually([&] { return !mount.current().slewing; }));
   EXPECT_NEAR(mount.current().decDeg, 0.0, 1e-9);
 }

@@ -80,7 +80,6 @@ class PredictedStartUp : public ::testing::Test {
     std::ofstream(folder / "elements.tle") << kLowStation;
     std::ofstream(folder / "Param10f.txt", std::ios::binary) << kParams;
     sim::SimConfig site;
-    site.dialect = sim::DialectId::Lenient;
     site.latitudeDeg = 52.2053;
     site.longitudeEastDeg = 0.1218;
     site.utcOffsetHours = kUtcOffsetSeconds / 3600.0;

@@ -38,6 +38,7 @@ class MeteredPort : public MountPort {
   bool linkUp() const override { return port_->linkUp(); }
   int linkGeneration() const override { return port_->linkGeneration(); }
   std::string linkError() const override { return port_->linkError(); }
+  void dropLink(const std::string& reason) override { port_->dropLink(reason); }
 
   std::int64_t bytes = 0;
   std::int64_t lastGotoAt = 0;

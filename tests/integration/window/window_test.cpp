@@ -203,6 +203,7 @@ TEST_F(WindowFixture, StartUpSelectsTheFirstSlewRateOnce) {
 TEST_F(WindowFixture, QuitKeyWorksInEveryEditBox) {
   for (const char* name : {"PickStar", "Threshold", "Memo1"}) {
     TearDown();
+    state.Quitting = false;  // a fresh program on the same state
     RecordingParts freshParts;
     freshParts.state = &state;
     Program freshProgram(ctx, window, freshParts);

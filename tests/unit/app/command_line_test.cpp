@@ -8,16 +8,17 @@ namespace orv {
 namespace {
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
-  const CommandLine line = ParseCommandLine(
-      {"--port", "tcp://10.0.0.5:4030", "--camera=videotestsrc pattern=ball", "--path-file", "/tmp/pass.txt",
-       "--wire-log=wire.txt", "--simulate", "--night", "--telemetry", "pass.csv"});
+  const CommandLine line =
+      ParseCommandLine({"--port", "tcp://10.0.0.5:4030", "--camera=videotestsrc pattern=ball", "--path-file",
+                        "/tmp/pass.txt", "--wire-log=wire.txt", "--night", "--telemetry",
+                        "pass.csv"});
   ASSERT_EQ(line.error, "");
   EXPECT_EQ(line.options.port, "tcp://10.0.0.5:4030");
   EXPECT_EQ(line.options.camera, "videotestsrc pattern=ball");
   EXPECT_EQ(line.options.pathFile, "/tmp/pass.txt");
   EXPECT_EQ(line.options.wireLog, "wire.txt");
   EXPECT_EQ(line.options.telemetry, "pass.csv");
-  EXPECT_TRUE(line.options.simulate);
+  EXPECT_FALSE(line.options.simulate);
   EXPECT_EQ(line.options.paramFile, "Param10f.txt");
   EXPECT_TRUE(line.night);
 }
@@ -30,6 +31,18 @@ TEST(CommandLine, TheUsageListsEveryKeyOfTheWindow) {
   // Digits, '-' and the brackets and braces are typed or taken elsewhere.
   for (char key : {AutoKey, StopKey, AcquireKey, NightKey})
     EXPECT_EQ(std::string("0123456789-[]{}").find(key), std::string::npos) << key;
+}
+
+// The simulation brings its own mount; a port given with it would be silently unused.
+TEST(CommandLine, SimulationTakesNoPort) {
+  EXPECT_TRUE(ParseCommandLine({"--simulate"}).options.simulate);
+  EXPECT_EQ(ParseCommandLine({"--simulate-altaz"}).options.simulatedMount, 'A');
+  for (const auto& arguments : {std::vector<std::string>{"--simulate", "--port", "/dev/ttyUSB0"},
+                                std::vector<std::string>{"--port=/dev/ttyUSB0", "--simulate-altaz"}}) {
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_NE(line.error.find("--simulate"), std::string::npos) << line.error;
+    EXPECT_NE(line.error.find("--port"), std::string::npos) << line.error;
+  }
 }
 
 TEST(CommandLine, DefaultsToTheWorkingDirectoryFiles) {

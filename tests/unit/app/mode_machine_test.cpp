@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -387,6 +388,63 @@ INSTANTIATE_TEST_SUITE_P(Ends, LeadKeptAtTheEnd,
                                            PassEndCase{ModePassTracking, PassStep::GoesOn, true, 1},
                                            PassEndCase{ModePassWaiting, PassStep::GoesOn, true, 0},
                                            PassEndCase{ModeHoming, PassStep::GoesOn, true, 0}));
+// Only a slew the program started itself is stopped: a pass leaves the mount at its last
+// target, and a homing not yet under way has sent nothing.
+TEST(Stop, StopsTheMountWhenItEndsAHomingOrAStarGoto) {
+  const std::pair<ModeValue, bool> cases[] = {
+      {ModeHoming, true}, {ModeStarGoto, true}, {ModePassWaiting, false}, {ModePassTracking, false}};
+  for (const auto& [mode, stops] : cases) {
+    ProgramFixture f;
+    f.startUp();
+    f.state.Mode = mode;
+    f.click(Control::Stopper);
+    f.program.FrameTick();
+    EXPECT_EQ(f.parts.called("StopMotion"), stops) << mode;
+    EXPECT_EQ(f.state.Mode, ModeIdle) << mode;
+  }
+}
+
+// The mount's own reason reaches the operator, and the slew it refused is over.
+TEST(GotoRefusal, EndsTheSlewItRefusedAndSaysWhy) {
+  struct Case {
+    ModeValue mode;
+    ModeValue after;
+    bool said;
+  };
+  const Case cases[] = {{ModeHoming, ModeIdle, true},
+                        {ModeStarGoto, ModeIdle, true},
+                        {ModePassWaiting, ModePassWaiting, true},
+                        {ModePassTracking, ModePassTracking, true},
+                        {ModeIdle, ModeIdle, false}};
+  const std::string said = "The mount refused the goto: Object Below Horizon";
+  for (const auto& c : cases) {
+    ProgramFixture f;
+    f.startUp();
+    f.state.Mode = c.mode;
+    f.state.GotoRefusal = "Object Below Horizon";
+    f.program.FrameTick();
+    EXPECT_EQ(f.state.Mode, c.after) << c.mode;
+    EXPECT_EQ(f.state.GotoRefusal, "") << c.mode;
+    EXPECT_EQ(f.display.caption(Control::TrackStatus) == said, c.said) << c.mode;
+    EXPECT_EQ(std::count(f.display.statusHistory.begin(), f.display.statusHistory.end(), said),
+              c.said ? 1 : 0)
+        << c.mode;
+  }
+}
+
+TEST(GotoRefusal, DuringAPassIsSaidOnce) {
+  ProgramFixture f;
+  f.startUp();
+  f.state.Mode = ModePassTracking;
+  for (int frame = 0; frame < 3; ++frame) {
+    f.state.GotoRefusal = "the target is below the horizon";
+    f.program.FrameTick();
+  }
+  EXPECT_EQ(f.state.Mode, ModePassTracking);
+  EXPECT_EQ(std::count(f.display.statusHistory.begin(), f.display.statusHistory.end(),
+                       "The mount refused the goto: the target is below the horizon"),
+            1);
+}
 
 // However a tracked pass ends, the log sums it up and the guidance line says it is over
 // until the next pass is armed.

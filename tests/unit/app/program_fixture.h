@@ -99,6 +99,7 @@ class RecordingParts : public Subsystems {
     return passStep;
   }
   void MaintainLink() override {}
+  void StopMotion() override { calls.push_back("StopMotion"); }
   // Counted apart from `calls`, whose order the start-up and cycle tests check.
   Status SaveLead() override {
     ++leadSaves;

@@ -131,6 +131,16 @@ TEST(Quit, StopsTheMountThenTheCamera) {
   EXPECT_FALSE(f.program.running());
 }
 
+// A held q repeats; every repeat and every queued one after the first finds the program
+// already quitting.
+TEST(Quit, RunsOnceHoweverOftenQIsPressed) {
+  ProgramFixture f;
+  f.startUp();
+  for (int i = 0; i < 5; ++i) f.program.KeyCommand('q');
+  f.program.QuitProgram();
+  EXPECT_EQ(f.parts.calls, (Calls{"SendQuitCommands", "DisconnectCamera"}));
+}
+
 TEST(Cleanup, ReleasesTheTablesAndSendsNothing) {
   ProgramFixture f;
   f.startUp();

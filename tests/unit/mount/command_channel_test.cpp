@@ -233,5 +233,45 @@ TEST_F(CommandChannel, QuitCommandsGiveUpOnAFullBufferAndSaySo) {
   EXPECT_NE(display.logLines[0].find(":FQ#"), std::string::npos);
 }
 
+// A port that never opened has no mount behind it: nothing to wait for, nothing to warn of.
+TEST_F(CommandChannel, QuitWithNoPortEverOpenedEndsAtOnceInSilence) {
+  state.Quitting = true;
+  mount.open = false;
+  mount.generation = 0;
+  SendQuitCommands(ctx);
+  EXPECT_EQ(mount.sent, "");
+  EXPECT_EQ(seconds(), 0.0);
+  EXPECT_TRUE(display.logLines.empty());
+}
+
+TEST_F(CommandChannel, QuitPastASilentMountSaysTheStopIsUnconfirmed) {
+  state.Quitting = true;
+  state.MountSilent = true;
+  SendQuitCommands(ctx);
+  EXPECT_EQ(mount.sent, ":FQ#:Q#");
+  ASSERT_EQ(display.logLines.size(), 1u);
+  EXPECT_NE(display.logLines[0].find("cannot be confirmed"), std::string::npos) << display.logLines[0];
+}
+
+TEST_F(CommandChannel, StopMotionStopsTheFocuserAndEveryMotion) {
+  StopMotion(ctx);
+  EXPECT_EQ(mount.sent, ":FQ#:Q#");
+}
+
+// Controllers send the two texts of a date change back to back; each read takes one.
+TEST_F(CommandChannel, ReadTextTakesOneTextOfABurst) {
+  mount.feed("Updating Planetary Data#   #");
+  std::string first, second, third;
+  EXPECT_TRUE(ReadText(ctx, first));
+  EXPECT_TRUE(ReadText(ctx, second));
+  EXPECT_EQ(first, "Updating Planetary Data#");
+  EXPECT_EQ(second, "   #");
+  EXPECT_EQ(seconds(), 0.0);
+  EXPECT_FALSE(ReadText(ctx, third));
+  EXPECT_EQ(third, "");
+  EXPECT_GT(seconds(), 5.0);
+  EXPECT_LT(seconds(), 5.01);
+}
+
 }  // namespace
 }  // namespace orv

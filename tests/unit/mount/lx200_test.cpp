@@ -67,5 +67,37 @@ TEST(Lx200, TellsARefusedSlewFromPositionAnswers) {
   for (const auto& c : cases) EXPECT_EQ(lx200::IsSlewRefusal(c.answer), c.refused) << c.answer;
 }
 
+// Strict controllers take a second "#" as a malformed command and answer it "0": a stored
+// answer's own "#" is not sent again.
+TEST(Lx200, TargetTextsEndOnce) {
+  EXPECT_EQ(lx200::SetTarget("05:35:17#",
+                             "-05\xDF"
+                             "23:28#"),
+            ":Sr 05:35:17#:Sd -05\xDF"
+            "23:28#");
+  EXPECT_EQ(lx200::SetTarget("05:35:17", lx200::kEquatorDec),
+            ":Sr 05:35:17#:Sd +00\xDF"
+            "00:00#");
+}
+
+// The precision is told by the answer to the question just asked, not by what came
+// before it.
+TEST(Lx200, TellsAHighPrecisionRAAnswerByItsShape) {
+  const struct {
+    const char* collected;
+    bool high;
+  } cases[] = {
+      {"12:34:56#", true},
+      {"12:34.5#", false},
+      {"05:00.2#+89\xDF"
+       "00#05:00.2#",
+       false},
+      {"05:00.2#12:34:56#", true},
+      {"P12:34:56#", true},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lx200::IsLongRAReply(c.collected), c.high) << c.collected;
+}
+
 }  // namespace
 }  // namespace orv

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "mount/mount_session.h"
 #include "mount_fixture.h"
 
 namespace orv {
@@ -267,8 +268,8 @@ struct SyncRig : MountRig {
         "30:15#";
     display.setText(Control::PickStar, "123");
     mount.replyTo(
-        ":Sr 12:34:56##:Sd +45\xDF"
-        "30:15##:CM#",
+        ":Sr 12:34:56#:Sd +45\xDF"
+        "30:15#:CM#",
         "11Coordinates     matched.        #");
   }
 };
@@ -276,12 +277,58 @@ struct SyncRig : MountRig {
 TEST_F(ManualControls, SyncOnTheStarJustReached) {
   SyncRig t;
   SyncClick(t.ctx);
+  // The stored answers' own "#" is not sent again.
   EXPECT_EQ(t.mount.sent,
-            ":Sr 12:34:56##:Sd +45\xDF"
-            "30:15##:CM#");
+            ":Sr 12:34:56#:Sd +45\xDF"
+            "30:15#:CM#");
   EXPECT_EQ(t.display.text(Control::PickStar), "");
   EXPECT_FALSE(t.state.SyncArmed);
   EXPECT_EQ(t.waiting(), "");
+}
+
+// The last frame's poll is still being answered when the operator clicks Sync; its answers
+// must not pass for Sync's, nor Sync's text for a Dec reading afterwards.
+TEST_F(ManualControls, SyncReadsItsOwnAnswers) {
+  SyncRig t;
+  t.mount.replies.clear();
+  t.mount.script
+      [":Sr 12:34:56#:Sd +45\xDF"
+       "30:15#:CM#"] = {"11 Coordinates     matched.        #"};
+  t.answerAfter(0.01);
+  t.state.AwaitedAnswers = "tt";
+  t.arriveAt(0.005,
+             "01:02:03#+04\xDF"
+             "05:06#");
+  SyncClick(t.ctx);
+  EXPECT_EQ(t.mount.sent,
+            ":Sr 12:34:56#:Sd +45\xDF"
+            "30:15#:CM#");
+  EXPECT_EQ(t.state.TelRA, "01:02:03");
+  EXPECT_EQ(t.waiting(), "");
+  EXPECT_TRUE(t.display.statusHistory.empty());
+  ReadPositionReplies(t.ctx);
+  EXPECT_EQ(t.state.TelDec,
+            "+04\xDF"
+            "05:06");
+  EXPECT_EQ(t.events.handled, 0);
+}
+
+TEST_F(ManualControls, SyncThatTheMountRefusesIsSaid) {
+  struct Case {
+    const char* answers;
+    bool refused;
+  };
+  const Case cases[] = {{"11 Coordinates     matched.        #", false},
+                        {"10 Coordinates     matched.        #", true},
+                        {"01 Coordinates     matched.        #", true}};
+  for (const auto& c : cases) {
+    SyncRig t;
+    t.mount.replies.begin()->second = c.answers;
+    SyncClick(t.ctx);
+    EXPECT_EQ(t.waiting(), "") << c.answers;
+    EXPECT_FALSE(t.state.SyncArmed) << c.answers;
+    EXPECT_EQ(t.status().starts_with("Sync refused"), c.refused) << c.answers;
+  }
 }
 
 TEST_F(ManualControls, SyncRefusedUnlessEverythingHolds) {

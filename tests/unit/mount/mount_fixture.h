@@ -35,8 +35,14 @@ class ScriptedMountPort : public FakeMountPort {
   bool linkUp() const override { return up; }
   int linkGeneration() const override { return generation; }
   std::string linkError() const override { return error; }
+  void dropLink(const std::string& reason) override {
+    up = false;
+    error = reason;
+  }
 
   std::map<std::string, std::deque<std::string>> script;
+  // When set, a scripted answer is handed here instead of arriving at once.
+  std::function<void(std::string)> deliver;
   bool up = true;
   int generation = 1;
   std::string error;
@@ -46,7 +52,11 @@ class ScriptedMountPort : public FakeMountPort {
     if (!open) return;
     auto it = script.find(command);
     if (it == script.end() || it->second.empty()) return;
-    feed(it->second.front());
+    if (deliver) {
+      deliver(it->second.front());
+    } else {
+      feed(it->second.front());
+    }
     it->second.pop_front();
   }
 };
@@ -105,6 +115,10 @@ struct MountRig {
   // Bytes that reach the receive buffer at `at` seconds on the counter.
   void arriveAt(double at, std::string bytes) {
     events.lineAt(at, [this, bytes] { mount.feed(bytes); });
+  }
+  // Scripted answers arrive `delay` seconds after their command, as on a real line.
+  void answerAfter(double delay) {
+    mount.deliver = [this, delay](std::string bytes) { arriveAt(seconds() + delay, std::move(bytes)); };
   }
   double seconds() const { return static_cast<double>(clock.peek()) / FakeClock::kFrequency; }
   std::string waiting() const { return std::string(mount.input.begin(), mount.input.end()); }

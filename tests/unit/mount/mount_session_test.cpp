@@ -6,6 +6,7 @@
 
 #include "mount/command_channel.h"
 #include "mount/coord_text.h"
+#include "mount/lx200.h"
 #include "mount_fixture.h"
 
 namespace orv {
@@ -26,6 +27,43 @@ TEST_F(MountSession, ClockAndDateGoOutAndEachAnswerIsShown) {
                                        "                        #"};
   EXPECT_EQ(display.statusHistory, shown);
   EXPECT_EQ(events.handled, 0);
+}
+
+// What controllers answer ":SC": Meade's classic "1", a text, a pause and a line of
+// blanks; the Autostar and USB or network adapters the same in one burst; a date the
+// mount will not take "0", with no texts behind it.
+TEST_F(MountSession, DateAnswersInEveryShapeAreShownWithoutWaitingForWhatWillNotCome) {
+  struct Case {
+    const char* name;
+    std::string answer;  // arriving at once after ":SC"
+    std::vector<std::string> shown;
+    double seconds;  // how long SetMountClock takes
+  };
+  const std::string blanks = "                              #";
+  const Case cases[] = {
+      {"one burst",
+       "1Updating Planetary Data#" + blanks,
+       {"12:00:00#  12/22/26#", "1", "1", "Updating Planetary Data#", blanks},
+       0.0},
+      {"the digit alone",
+       "1",
+       {"12:00:00#  12/22/26#", "1", "1", "Date taken; the mount sends no planetary-data texts"},
+       2.0},
+      {"refused",
+       "0",
+       {"12:00:00#  12/22/26#", "1", "0",
+        "The mount refused the date 12/22/26# (it answered 0); set its date at the hand controller"},
+       0.0},
+  };
+  for (const auto& c : cases) {
+    MountRig t;
+    t.mount.replyTo(":SL 12:00:00#", "1");
+    t.mount.replyTo(":SC 12/22/26#", c.answer);
+    SetMountClock(t.ctx);
+    EXPECT_EQ(t.display.statusHistory, c.shown) << c.name;
+    EXPECT_NEAR(t.seconds(), c.seconds, 0.01) << c.name;
+    EXPECT_EQ(t.waiting(), "") << c.name;
+  }
 }
 
 TEST_F(MountSession, SilentMountClockTakesFourteenSeconds) {
@@ -73,6 +111,13 @@ TEST_F(MountSession, LatitudeReadsMinutesAsMinutes) {
       {"+40\xDF"
        "23:30#",
        40 + 23 / 60.0 + 30 / 3600.0, false},
+      // A mount slower than 100 ms to answer ACK: its letters land before the sign.
+      {"P+52\xDF"
+       "00#",
+       52.0, false},
+      {"GG-33\xDF"
+       "52#",
+       -(33 + 52 / 60.0), false},
       {"+40.3#", 0.0, true},
       {"#", 0.0, true},
       {nullptr, 0.0, true},
@@ -282,7 +327,13 @@ TEST_F(MountSession, GotoGoesOutByteForByte) {
        ":FQ#",
        ":Sr 12:34:56#:Sd +45\xDF"
        "30:15#:MS#:FQ#"},
-      {"01:02:03#", "+00d00m00s", "", ":Sr 01:02:03##:Sd +00d00m00s#:MS#"},
+      // A stored answer's "#" is not sent twice.
+      {"01:02:03#",
+       "+00\xDF"
+       "00:00",
+       "",
+       ":Sr 01:02:03#:Sd +00\xDF"
+       "00:00#:MS#"},
   };
   for (const auto& c : cases) {
     MountRig t;
@@ -308,11 +359,17 @@ TEST_F(MountSession, GotosReplaceOneAnotherAndTheLogSaysSoOnce) {
   SendGoto(ctx);
   EXPECT_EQ(mount.latestKinds, "goto;");
   EXPECT_TRUE(display.logLines.empty());
+  const std::string owed = state.AwaitedAnswers;
+  ASSERT_EQ(owed, lx200::kGotoAnswers);
   for (int frame = 0; frame < 3; ++frame) {
-    ++mount.replaced;
+    mount.replaceNextLatest = 1;
     SendGoto(ctx);
   }
   EXPECT_EQ(mount.latestKinds, "goto;goto;goto;goto;");
+  // A goto that took a waiting one's place owes the answers that one owed, no more.
+  EXPECT_EQ(state.AwaitedAnswers, owed);
+  SendGoto(ctx);
+  EXPECT_EQ(state.AwaitedAnswers, owed + std::string(lx200::kGotoAnswers));
   ASSERT_EQ(display.logLines.size(), 1u);
   EXPECT_NE(display.logLines[0].find("30 frames a second"), std::string::npos) << display.logLines[0];
 }
@@ -394,7 +451,10 @@ TEST_F(MountSession, DistanceInArcMinutes) {
       {"12:00:00",
        "+00\xDF"
        "00:00",
-       "01:02:03#", "+00d00m00s", 9869},  // the homing target's texts
+       "01:02:03",
+       "+00\xDF"
+       "00:00",
+       9869},  // the homing target's texts
   };
   for (const auto& c : cases) {
     MountRig t;
@@ -431,8 +491,26 @@ TEST_F(MountSession, HomeTargetIsTheMeridianOnTheEquator) {
   mount.script[":GS#"] = {"01:02:03#"};
   ASSERT_TRUE(SetHomeTarget(ctx).ok());
   EXPECT_EQ(mount.sent, ":GS#");
-  EXPECT_EQ(state.ObjRA, "01:02:03#");
-  EXPECT_EQ(state.ObjDec, "+00d00m00s");
+  // The target texts the goto sends: the sidereal time without the mount's "#", and the
+  // Dec in the form every controller takes.
+  EXPECT_EQ(state.ObjRA, "01:02:03");
+  EXPECT_EQ(state.ObjDec,
+            "+00\xDF"
+            "00:00");
+}
+
+TEST_F(MountSession, HomeTargetIsNotTakenFromThePollsAnswers) {
+  answerAfter(0.01);
+  mount.script[":GS#"] = {"01:02:03#"};
+  state.AwaitedAnswers = "tt";
+  arriveAt(0.005,
+           "05:00:02#+89\xDF"
+           "00:00#");
+  ASSERT_TRUE(SetHomeTarget(ctx).ok());
+  EXPECT_EQ(mount.sent, ":GS#");
+  EXPECT_EQ(state.ObjRA, "01:02:03");
+  EXPECT_EQ(state.TelRA, "05:00:02");
+  EXPECT_EQ(events.handled, 0);
 }
 
 TEST_F(MountSession, HomeTargetAsksAtMostThreeTimes) {

@@ -41,5 +41,42 @@ TEST(SerialTransport, ComPortPicksTheFirstDeviceThatExists) {
   }
 }
 
+// With no device named, a failure says how ComPort chose the device and which USB serial
+// devices there are, so an unplugged adapter is not taken for a permission problem.
+TEST(SerialTransport, AChosenDeviceThatFailsSaysWhyItWasChosenAndWhatThereIs) {
+  struct Case {
+    std::string device;  // empty: chosen by ComPort
+    std::vector<std::string> usb;
+    std::vector<std::string> says;
+    std::vector<std::string> saysNot;
+  } cases[] = {
+      {"",
+       {},
+       {"no --port given, so ComPort 90 chose /dev/ttyS89, the first that exists of /dev/ttyUSB89, "
+        "/dev/ttyACM89, "
+        "/dev/ttyS89",
+        "cannot open /dev/ttyS89: no such device", "No USB serial adapter is plugged in"},
+       {"dialout"}},
+      {"",
+       {"/dev/ttyACM3", "/dev/ttyUSB7"},
+       {"USB serial devices present: /dev/ttyACM3, /dev/ttyUSB7; give the mount's with --port"},
+       {"dialout"}},
+      {"/dev/ttyUSB89",
+       {"/dev/ttyUSB7"},
+       {"cannot open /dev/ttyUSB89: no such device"},
+       {"ComPort", "present"}},
+  };
+  for (const auto& c : cases) {
+    SerialTransport transport(
+        c.device, [](const std::string& path) { return path == "/dev/ttyS89"; }, [&] { return c.usb; });
+    PortSettings settings;
+    settings.ComNumber = 90;
+    const TransportOpen opened = transport.open(settings, std::chrono::milliseconds(0));
+    EXPECT_LT(opened.fd, 0);
+    for (const auto& text : c.says) EXPECT_NE(opened.error.find(text), std::string::npos) << opened.error;
+    for (const auto& text : c.saysNot) EXPECT_EQ(opened.error.find(text), std::string::npos) << opened.error;
+  }
+}
+
 }  // namespace
 }  // namespace orv

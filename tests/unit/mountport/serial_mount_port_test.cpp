@@ -187,6 +187,22 @@ TEST(SerialPortLink, HangUpThenReopenOnTheSamePath) {
   ASSERT_TRUE(Eventually([&] { return port.WaitingCount() == 1; }));
 }
 
+// The program drops a link whose device does not answer as a mount: nothing more goes to
+// it, the reason is the link's error, and the port tries the path again as after a loss.
+TEST_F(SerialPortTest, ADroppedLinkIsClosedAndRetried) {
+  port->dropLink("the device does not answer as a mount");
+  EXPECT_FALSE(port->linkUp());
+  EXPECT_EQ(port->SendRoom(), 0);
+  port->WriteText(":GR#");
+  ASSERT_TRUE(Eventually([&] {
+    return port->linkError().find("does not answer as a mount") != std::string::npos;
+  })) << port->linkError();
+  ASSERT_TRUE(Eventually([&] { return port->linkUp(); })) << port->linkError();
+  EXPECT_EQ(port->linkGeneration(), 2);
+  port->WriteText(":GD#");
+  EXPECT_EQ(pty.read(4), ":GD#");
+}
+
 TEST(SerialPortOpen, FailuresNameThePortAndWhatToDo) {
   struct Case {
     std::string device;
