@@ -41,7 +41,7 @@ class Subsystems {
   virtual bool PassStarted() = 0;
   virtual PassStep TrackPassStep() = 0;
   virtual void MaintainLink() = 0;
-  virtual void StopMotion() = 0;  // a Stop that ends a slew: the focuser and all motion
+  virtual void StopMotion() = 0;   // a Stop that ends a slew: the focuser and all motion
   virtual Status SaveLead() = 0;   // keeps the lead for the next run
   virtual void RecordFrame() = 0;  // the telemetry line of a tracked frame, when asked for
 };

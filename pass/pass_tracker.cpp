@@ -305,7 +305,8 @@ PassStep TrackPassStep(Context& ctx) {
     step = AdvancePassSegment(ctx);
     const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
     if (!s.MountSilent)
-      ShowStatus(ctx.display, "  " + std::to_string(static_cast<long>(percent)) + " % of pass, " + LeadText(s.Lead));
+      ShowStatus(ctx.display,
+                 "  " + std::to_string(static_cast<long>(percent)) + " % of pass, " + LeadText(s.Lead));
     // With the records used up this frame's goto is the pass's last: it holds the target
     // the mount was last sent rather than going back to the start of the last segment.
     if (step == PassStep::LastTarget) return step;

@@ -10,8 +10,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
   const CommandLine line =
       ParseCommandLine({"--port", "tcp://10.0.0.5:4030", "--camera=videotestsrc pattern=ball", "--path-file",
-                        "/tmp/pass.txt", "--wire-log=wire.txt", "--night", "--telemetry",
-                        "pass.csv"});
+                        "/tmp/pass.txt", "--wire-log=wire.txt", "--night", "--telemetry", "pass.csv"});
   ASSERT_EQ(line.error, "");
   EXPECT_EQ(line.options.port, "tcp://10.0.0.5:4030");
   EXPECT_EQ(line.options.camera, "videotestsrc pattern=ball");
