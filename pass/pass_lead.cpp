@@ -50,8 +50,6 @@ std::string LeadText(double lead) {
 
 TrackSplit SplitAlongTrack(const TrackerState& state) {
   TrackSplit out;
-  out.crossRA = state.ErrRA;
-  out.crossDec = state.ErrDec;
   const SkyMotion motion = SegmentMotion(state);
   if (!motion.known || state.VSign == 0) return out;
   // On a polar mount ErrRA is already an angle on the sky; on an alt-azimuth mount it is
@@ -62,8 +60,6 @@ TrackSplit SplitAlongTrack(const TrackerState& state) {
   const double ey = state.VSign * state.ErrDec;
   out.split = true;
   out.seconds = (ex * motion.vx + ey * motion.vy) / motion.speed2;
-  out.crossRA = (ex - out.seconds * motion.vx) / raToSky;
-  out.crossDec = (ey - out.seconds * motion.vy) / state.VSign;
   return out;
 }
 

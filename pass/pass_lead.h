@@ -37,17 +37,15 @@ void MoveLead(TrackerState& state, double seconds);
 // "lead 1.50 s", as the status line shows it.
 std::string LeadText(double lead);
 
-// This frame's video error split along the satellite's motion over the current segment.
+// The along-track part of this frame's video error, over the current segment.
 struct TrackSplit {
-  bool split = false;  // false: no direction of motion; all of the error is cross-track
+  bool split = false;  // false: no direction of motion, so no along-track part
   double seconds = 0;  // the along-track part as a time: positive when the satellite is ahead
-  double crossRA = 0;  // the rest of ErrRA and ErrDec, in their own units
-  double crossDec = 0;
 };
 
-// Splits ErrRA/ErrDec along the direction in which the segment SegRA0/SegDec0 ->
+// Projects ErrRA/ErrDec on the direction in which the segment SegRA0/SegDec0 ->
 // SegRA1/SegDec1 moves, on the sky, the error taken in the sense the correction applies
-// it (HSign, VSign).
+// it (HSign, VSign), and divides by the segment's angular speed.
 TrackSplit SplitAlongTrack(const TrackerState& state);
 
 // One frame of learning: of the along-track part of the summed correction, as a time, the

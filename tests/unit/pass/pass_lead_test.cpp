@@ -244,8 +244,13 @@ TEST_F(LeadTest, AlongTrackErrorIsATimeAlongTheMotion) {
   const TrackSplit split = SplitAlongTrack(state);
   ASSERT_TRUE(split.split);
   EXPECT_NEAR(split.seconds, 0.25, 1e-12);
-  EXPECT_NEAR(split.crossRA, 0, 1e-12);
-  EXPECT_NEAR(split.crossDec, 0, 1e-12);
+  // An offset square to the motion has no along-track part.
+  const double vx = state.ErrRA, vy = state.ErrDec;
+  state.ErrRA = -vy;
+  state.ErrDec = vx;
+  EXPECT_NEAR(SplitAlongTrack(state).seconds, 0, 1e-12);
+  state.ErrRA = vx;
+  state.ErrDec = vy;
   // With the picture's RA axis reversed, the same star offset points back along the track.
   state.HSign = -1;
   state.ErrRA = -state.ErrRA;
