@@ -1,9 +1,11 @@
 // The frame cycle's pacing on the real clock and event loop: how late each slot ends
 // against its deadline, and how much processor time the waiting costs, at 15 cycles a
 // second. The cycle's own work is left out (the subsystems are recorders), so what is
-// measured is the wait.
+// measured is the wait. Once at the ordinary priority, once at the real-time priority the
+// program asks for where the system grants it.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/program.h"
 #include "app/qt_event_pump.h"
 #include "app/real_clock.h"
+#include "app/realtime_priority.h"
 #include "bench_stats.h"
 #include "program_fixture.h"
 
@@ -19,6 +22,13 @@ namespace {
 
 void BM_FramePacing(benchmark::State& bench) {
   const int seconds = static_cast<int>(bench.range(0));
+  const bool realtime = bench.range(1) != 0;
+  if (realtime) {
+    if (Status raised = RaiseFrameCyclePriority(); !raised.ok()) {
+      bench.SkipWithError(raised.message().c_str());
+      return;
+    }
+  }
   for (auto _ : bench) {
     TrackerState state;
     RealClock clock;
@@ -62,8 +72,16 @@ void BM_FramePacing(benchmark::State& bench) {
     bench.counters["late_max_us"] = Percentile(lateMicros, 1.0);
     bench.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
   }
+  if (realtime) {
+    sched_param ordinary{};
+    sched_setscheduler(0, SCHED_OTHER, &ordinary);
+  }
 }
-BENCHMARK(BM_FramePacing)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FramePacing)
+    ->ArgsProduct({{20}, {0, 1}})
+    ->ArgNames({"seconds", "realtime"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace orv
