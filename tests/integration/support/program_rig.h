@@ -4,6 +4,7 @@
 // meters on the mount line and the camera. Shared by the over-the-line tests, the
 // end-to-end benchmark and the screenshot tool.
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -134,6 +135,19 @@ class ProgramRig {
   double satelliteOffBoresight() {
     const sim::PicturePoint p = simulation->sky().satelliteInPicture();
     return p.visible ? std::hypot(p.x - state.RefRA, p.y - state.RefDec) : 1e9;
+  }
+
+  // Whether the satellite is inside the finder's picture.
+  bool satelliteInFrame() {
+    const sim::PicturePoint p = simulation->sky().satelliteInPicture();
+    return p.visible && p.x >= 0 && p.y >= 0 && p.x < state.PixelsX && p.y < state.PixelsY;
+  }
+
+  // Whether the star the program follows is the satellite: locked, and its peak within
+  // `pixels` of where the satellite truly is in the picture.
+  bool lockedOnSatellite(double pixels) {
+    const sim::PicturePoint p = simulation->sky().satelliteInPicture();
+    return state.StarLocked && p.visible && std::hypot(p.x - state.StarX, p.y - state.StarY) <= pixels;
   }
 
   RealClock clock;
