@@ -2,15 +2,16 @@
 // mount drive: today's settling mount, servos that follow their gotos with a lag of 0.3, 1.0
 // and 2.0 s, and a controller that restarts its slew from rest on every goto. Each with Auto
 // off and on (the satellite picked and Auto ticked three seconds into the pass), the true
-// satellite running from its prediction by 1.5 s along track and 0.012 degrees across it
-// (Auto off also without that error), and with Auto on once more with every core of the
-// machine kept busy. Each run tracks 85 s around the culmination. Prints one row a run:
-// frame rate and deadline error, processor share and peak memory, serial bytes a second, the
-// delay from a frame to its goto, how far the satellite stays from the boresight (RMS and
-// max in arc-minutes, from ten seconds after Auto is ticked; without Auto from thirteen
-// seconds into the pass) and the share of those frames on which the star the program
-// follows is the satellite. The runs take about two minutes each; pick some with
-// --benchmark_filter, e.g. --benchmark_filter='servo_1.0s/auto_on'.
+// satellite running 1.5 s behind its prediction and 0.012 degrees of Earth-central angle
+// (some 6 arc-minutes on the sky) beside it (Auto off also without that error), and with
+// Auto on once more with every core of the machine kept busy. Each run tracks 85 s around
+// the culmination. Prints one row a run: frame rate and deadline error, processor share and
+// peak memory, serial bytes a second, the delay from a frame to its goto, how far the
+// satellite stays from the boresight (RMS and max in arc-minutes, from ten seconds after
+// Auto is ticked; without Auto from thirteen seconds into the pass) and the share of those
+// frames on which the star the program follows is the satellite. The runs take about two
+// minutes each; pick some with --benchmark_filter, e.g.
+// --benchmark_filter='servo_1.0s/auto_on'.
 
 #include <benchmark/benchmark.h>
 
