@@ -8,7 +8,8 @@
 // the culmination. Prints one row a run: frame rate and deadline error, processor share and
 // peak memory, serial bytes a second, the delay from a frame to its goto, how far the
 // satellite stays from the boresight (RMS and max in arc-minutes, from ten seconds after
-// Auto is ticked; without Auto from thirteen seconds into the pass) and the share of those
+// Auto is ticked; without Auto, or when the satellite never showed in the picture to tick it
+// on (auto_at_s -1), from thirteen seconds into the pass) and the share of those
 // frames on which the star the program follows is the satellite. The runs take about two
 // minutes each; pick some with --benchmark_filter, e.g.
 // --benchmark_filter='servo_1.0s/auto_on'.
@@ -128,15 +129,19 @@ void RunPass(benchmark::State& bench, const PassRun& run) {
       ++trackedFrames;
       if (rig.frames && rig.mount->lastGotoAt != gotoBefore && rig.frames->lastFrameAt >= start)
         gotoDelayMicros.push_back(seconds(rig.mount->lastGotoAt - rig.frames->lastFrameAt) * 1e6);
-      if (run.autoOn && autoAt == 0 && intoPass > kAutoAfterSeconds && rig.satelliteInFrame() &&
-          rig.engageAuto())
+      // Auto is ticked once the satellite shows in the picture; one that has not shown by the
+      // time measuring would start never is, and the run is measured as if without Auto.
+      const double measureFrom = kAutoAfterSeconds + kSettleSeconds;
+      if (run.autoOn && autoAt == 0 && intoPass > kAutoAfterSeconds && intoPass < measureFrom &&
+          rig.satelliteInFrame() && rig.engageAuto())
         autoAt = clock.counter();
-      const bool measuring = run.autoOn ? autoAt != 0 && seconds(trackEnd - autoAt) > kSettleSeconds
-                                        : intoPass > kAutoAfterSeconds + kSettleSeconds;
-      if (measuring) {
-        offArcmin.push_back(rig.satelliteOffBoresight() * kArcminPerPixel);
-        if (rig.lockedOnSatellite(kLockPixels)) ++lockedFrames;
-      }
+      const bool measuring =
+          autoAt != 0 ? seconds(trackEnd - autoAt) > kSettleSeconds : intoPass > measureFrom;
+      if (!measuring) continue;
+      const double off = rig.satelliteOffBoresightArcmin(kArcminPerPixel);
+      if (off < 0) continue;
+      offArcmin.push_back(off);
+      if (rig.lockedOnSatellite(kLockPixels)) ++lockedFrames;
     }
     const double loadCpu = load ? load->stop() : 0.0;
     const double wall = seconds(clock.counter() - wallBefore);
