@@ -2,7 +2,7 @@
 // mount drive: today's settling mount, servos that follow their gotos with a lag of 0.3, 1.0
 // and 2.0 s, and a controller that restarts its slew from rest on every goto. Each with Auto
 // off and on (the satellite picked and Auto ticked three seconds into the pass), the true
-// satellite running 1.5 s behind its prediction and 0.012 degrees of Earth-central angle
+// satellite running 1.5 s ahead of its prediction and 0.012 degrees of Earth-central angle
 // (some 6 arc-minutes on the sky) beside it (Auto off also without that error), and with
 // Auto on once more with every core of the machine kept busy. Each run tracks 85 s around
 // the culmination. Prints one row a run: frame rate and deadline error, processor share and

@@ -29,7 +29,7 @@ struct SimulationSettings {
   SyntheticOrbit orbit;              // the demonstration satellite's name, height and track
   double minimumAltitudeDeg = 15.0;  // where a pass begins and ends
   // How far the true satellite runs from its prediction.
-  double alongTrackSeconds = 0.1;  // positive: the satellite runs late, behind its prediction
+  double alongTrackSeconds = 0.1;  // positive: the satellite runs early
   double gotoSettleSeconds = 1.9;  // the simulated mount's lag behind a moving goto
   double gotoRateDegPerSec = 8.0;
   double ackDelaySeconds = 0.0;  // how late the mount answers ACK, as over a slow link
