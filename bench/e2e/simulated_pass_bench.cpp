@@ -4,14 +4,14 @@
 // off and on (the satellite picked and Auto ticked three seconds into the pass), the true
 // satellite running 1.5 s ahead of its prediction and 0.012 degrees of Earth-central angle
 // (some 6 arc-minutes on the sky) beside it (Auto off also without that error), and with
-// Auto on once more with every core of the machine kept busy. Each run tracks 85 s around
-// the culmination. Prints one row a run: frame rate and deadline error, processor share and
-// peak memory, serial bytes a second, the delay from a frame to its goto, how far the
-// satellite stays from the boresight (RMS and max in arc-minutes, from ten seconds after
-// Auto is ticked; without Auto, or when the satellite never showed in the picture to tick it
-// on (auto_at_s -1), from thirteen seconds into the pass) and the share of those
-// frames on which the star the program follows is the satellite. The runs take about two
-// minutes each; pick some with --benchmark_filter, e.g.
+// Auto on once more with every core of the machine kept busy. Each run tracks the first
+// 85 s of a pass above 40 degrees. Prints one row a run: frame rate and deadline error,
+// processor share and peak memory, serial bytes a second, the delay from a frame to its
+// goto, how far the satellite stays from the boresight (RMS and max in arc-minutes, from
+// ten seconds after Auto is ticked; without Auto, or when the satellite never showed in the
+// picture to tick it on (auto_at_s -1), from thirteen seconds into the pass) and the share
+// of those frames on which the star the program follows is the satellite. The runs take
+// about two minutes each; pick some with --benchmark_filter, e.g.
 // --benchmark_filter='servo_1.0s/auto_on'.
 
 #include <benchmark/benchmark.h>
