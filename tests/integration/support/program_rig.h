@@ -146,7 +146,8 @@ class ProgramRig {
     const double pixels = satelliteOffBoresight();
     if (pixels <= state.PixelsY) return pixels * arcminPerPixel;
     double ra = 0, dec = 0;
-    if (!simulation->sky().satelliteAt(clock.timeOfDay() * 86400.0, ra, dec)) return -1;
+    // The rig's simulation keeps the system's UTC.
+    if (!simulation->sky().satelliteAt(sim::SystemUnixSeconds(), ra, dec)) return -1;
     const sim::Pointing aim = simulation->mount().current();
     constexpr double kRad = 3.14159265358979323846 / 180.0;
     const double cosine =
