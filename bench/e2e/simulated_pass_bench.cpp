@@ -1,41 +1,107 @@
-// A whole simulated pass, headless and in real time, once with Auto off and once with
-// Auto on (the satellite picked and Auto ticked three seconds into the pass). Prints one row a
-// run: frame rate and deadline error, processor share and peak memory, serial bytes a
-// second, the delay from a frame to its goto, and how far the satellite stays from the
-// boresight.
+// Whole simulated passes, headless and in real time, one a run, each against a simulated
+// mount drive: today's settling mount, servos that follow their gotos with a lag of 0.3, 1.0
+// and 2.0 s, and a controller that restarts its slew from rest on every goto. Each with Auto
+// off and on (the satellite picked and Auto ticked three seconds into the pass), the true
+// satellite running 1.5 s ahead of its prediction and 0.012 degrees of Earth-central angle
+// (some 6 arc-minutes on the sky) beside it (Auto off also without that error), and with
+// Auto on once more with every core of the machine kept busy. Each run tracks the first
+// 85 s of a pass above 40 degrees. Prints one row a run: frame rate and deadline error,
+// processor share and peak memory, serial bytes a second, the delay from a frame to its
+// goto, how far the satellite stays from the boresight (RMS and max in arc-minutes, from
+// ten seconds after Auto is ticked; without Auto, or when the satellite never showed in the
+// picture to tick it on (auto_at_s -1), from thirteen seconds into the pass) and the share
+// of those frames on which the star the program follows is the satellite. The runs take
+// about two minutes each; pick some with --benchmark_filter, e.g.
+// --benchmark_filter='servo_1.0s/auto_on'.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_stats.h"
+#include "busy_machine.h"
 #include "program_rig.h"
 
 namespace orv {
 namespace {
 
-void BM_SimulatedPass(benchmark::State& bench) {
-  const bool autoOn = bench.range(0) != 0;
+struct PassRun {
+  sim::MountKind mount;
+  double lagSeconds;  // a servo's lag; the settling mount's settle time
+  bool autoOn;
+  bool predictionError;
+  bool loaded;
+};
+
+constexpr auto kSettling = sim::MountKind::Settling;
+constexpr auto kServo = sim::MountKind::Servo;
+constexpr auto kAbort = sim::MountKind::AbortRestart;
+
+constexpr PassRun kRuns[] = {
+    {kSettling, 1.9, false, true, false}, {kSettling, 1.9, true, true, false},
+    {kServo, 0.3, false, false, false},   {kServo, 0.3, false, true, false},
+    {kServo, 0.3, true, true, false},     {kServo, 0.3, true, true, true},
+    {kServo, 1.0, false, false, false},   {kServo, 1.0, false, true, false},
+    {kServo, 1.0, true, true, false},     {kServo, 1.0, true, true, true},
+    {kServo, 2.0, false, false, false},   {kServo, 2.0, false, true, false},
+    {kServo, 2.0, true, true, false},     {kServo, 2.0, true, true, true},
+    {kAbort, 0.3, false, false, false},   {kAbort, 0.3, false, true, false},
+    {kAbort, 0.3, true, true, false},     {kAbort, 0.3, true, true, true},
+};
+
+constexpr double kAutoAfterSeconds = 3.0;
+constexpr double kSettleSeconds = 10.0;
+constexpr double kTrackedSeconds = 85.0;
+constexpr double kArcminPerPixel = 2.0 / 240.0 * 60.0;
+// The program's star is the satellite when its peak pixel is this near the true position.
+constexpr double kLockPixels = 3.0;
+
+std::string RunName(const PassRun& run) {
+  const char* kind = run.mount == kSettling ? "settling" : run.mount == kServo ? "servo" : "abort";
+  char lag[16];
+  std::snprintf(lag, sizeof lag, "%.1fs", run.lagSeconds);
+  return std::string("SimulatedPass/") + kind + "_" + lag + (run.autoOn ? "/auto_on" : "/auto_off") +
+         (run.predictionError ? "/error" : "/exact") + (run.loaded ? "/loaded" : "");
+}
+
+sim::SimulationSettings SettingsFor(const PassRun& run) {
+  sim::SimulationSettings settings;
+  // Time for the mount to slew from its park to the pick-up point before the pass.
+  settings.leadSeconds = 30;
+  settings.minimumAltitudeDeg = 40;
+  settings.mountKind = run.mount;
+  settings.mountLagSeconds = run.lagSeconds;
+  settings.gotoSettleSeconds = run.lagSeconds;
+  settings.alongTrackSeconds = run.predictionError ? 1.5 : 0.0;
+  settings.crossTrackDeg = run.predictionError ? 0.012 : 0.0;
+  return settings;
+}
+
+void RunPass(benchmark::State& bench, const PassRun& run) {
   for (auto _ : bench) {
     ProgramRig rig;
-    sim::SimulationSettings settings;
-    // Time for the mount to slew from its park to the pick-up point before the pass.
-    settings.leadSeconds = 30;
-    settings.minimumAltitudeDeg = 40;
     std::string error;
-    if (!rig.start(settings, error)) {
+    if (!rig.start(SettingsFor(run), error)) {
       bench.SkipWithError(error.c_str());
       return;
     }
     TrackerState& state = rig.state;
     Clock& clock = rig.clock;
+    const auto seconds = [&clock](std::int64_t counts) {
+      return static_cast<double>(counts) / clock.frequency();
+    };
 
-    const double arcminPerPixel = 2.0 / 240.0 * 60.0;
+    std::unique_ptr<BusyMachine> load;
+    if (run.loaded) load = std::make_unique<BusyMachine>(std::chrono::minutes(4));
+
     std::vector<double> lateMicros, gotoDelayMicros, offArcmin;
     std::int64_t trackStart = 0, trackEnd = 0, bytesAtStart = 0, autoAt = 0;
-    int trackedFrames = 0;
+    int trackedFrames = 0, lockedFrames = 0;
     const double cpuBefore = CpuSeconds();
     const std::int64_t wallBefore = clock.counter();
     std::int64_t previousStart = 0;
@@ -43,8 +109,7 @@ void BM_SimulatedPass(benchmark::State& bench) {
     while (rig.program->running() && clock.counter() - wallBefore < 600 * clock.frequency()) {
       const std::int64_t start = clock.counter();
       if (previousIndex >= 0 && previousIndex != state.TargetFps - 1)
-        lateMicros.push_back(static_cast<double>(start - previousStart - state.FrameTicks) * 1e6 /
-                             clock.frequency());
+        lateMicros.push_back(seconds(start - previousStart - state.FrameTicks) * 1e6);
       previousStart = start;
       previousIndex = state.FrameIndex;
       const bool wasTracking = state.Mode == ModePassTracking;
@@ -59,19 +124,29 @@ void BM_SimulatedPass(benchmark::State& bench) {
         bytesAtStart = rig.mount->bytes;
       }
       trackEnd = clock.counter();
+      const double intoPass = seconds(trackEnd - trackStart);
+      if (intoPass > kTrackedSeconds) break;
       ++trackedFrames;
       if (rig.frames && rig.mount->lastGotoAt != gotoBefore && rig.frames->lastFrameAt >= start)
-        gotoDelayMicros.push_back(static_cast<double>(rig.mount->lastGotoAt - rig.frames->lastFrameAt) * 1e6 /
-                                  clock.frequency());
-      if (autoOn && autoAt == 0 && clock.counter() - trackStart > 3 * clock.frequency() && rig.engageAuto())
+        gotoDelayMicros.push_back(seconds(rig.mount->lastGotoAt - rig.frames->lastFrameAt) * 1e6);
+      // Auto is ticked once the satellite shows in the picture; one that has not shown by the
+      // time measuring would start never is, and the run is measured as if without Auto.
+      const double measureFrom = kAutoAfterSeconds + kSettleSeconds;
+      if (run.autoOn && autoAt == 0 && intoPass > kAutoAfterSeconds && intoPass < measureFrom &&
+          rig.satelliteInFrame() && rig.engageAuto())
         autoAt = clock.counter();
-      // With Auto on, count from the lock (five seconds after Auto); without, the whole pass.
-      if (!autoOn || (autoAt != 0 && clock.counter() - autoAt > 5 * clock.frequency()))
-        offArcmin.push_back(rig.satelliteOffBoresight() * arcminPerPixel);
+      const bool measuring =
+          autoAt != 0 ? seconds(trackEnd - autoAt) > kSettleSeconds : intoPass > measureFrom;
+      if (!measuring) continue;
+      const double off = rig.satelliteOffBoresightArcmin(kArcminPerPixel);
+      if (off < 0) continue;
+      offArcmin.push_back(off);
+      if (rig.lockedOnSatellite(kLockPixels)) ++lockedFrames;
     }
-    const double wall = static_cast<double>(clock.counter() - wallBefore) / clock.frequency();
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double tracked = static_cast<double>(trackEnd - trackStart) / clock.frequency();
+    const double loadCpu = load ? load->stop() : 0.0;
+    const double wall = seconds(clock.counter() - wallBefore);
+    const double cpu = CpuSeconds() - cpuBefore - loadCpu;
+    const double tracked = seconds(trackEnd - trackStart);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
@@ -90,10 +165,21 @@ void BM_SimulatedPass(benchmark::State& bench) {
     bench.counters["goto_p99_us"] = Percentile(gotoDelayMicros, 0.99);
     bench.counters["rms_arcmin"] = offArcmin.empty() ? 0 : std::sqrt(squares / offArcmin.size());
     bench.counters["max_arcmin"] = worst;
-    bench.counters["tracked_s"] = tracked;
+    bench.counters["measured_s"] =
+        static_cast<double>(offArcmin.size()) / std::max(1, trackedFrames) * tracked;
+    bench.counters["auto_at_s"] = autoAt != 0 ? seconds(autoAt - trackStart) : -1;
+    bench.counters["on_sat_pct"] = offArcmin.empty() ? 0 : 100.0 * lockedFrames / offArcmin.size();
   }
 }
-BENCHMARK(BM_SimulatedPass)->ArgName("auto")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+[[maybe_unused]] const bool kRegistered = [] {
+  for (const PassRun& run : kRuns)
+    benchmark::RegisterBenchmark(RunName(run).c_str(),
+                                 [run](benchmark::State& bench) { RunPass(bench, run); })
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  return true;
+}();
 
 }  // namespace
 }  // namespace orv

@@ -22,8 +22,11 @@ Vec Scale(const Vec& a, double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
 double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 Vec Unit(const Vec& a) { return Scale(a, 1.0 / std::sqrt(Dot(a, a))); }
 
-// Frames: z along the Earth's axis, x through the site's meridian; the Earth's turning
-// during a pass of a few minutes is small and left out.
+// Earth-fixed frame: z along the Earth's axis, x through the site's meridian, y east. The
+// orbit's plane is fixed among the stars, and the Earth turns under it at the sidereal
+// rate: a quarter of a degree a minute, which over a pass moves the track by degrees.
+constexpr double kEarthRadiansPerSecond = 2.0 * std::numbers::pi / 86164.0905;
+
 struct Site {
   Vec up, east, north;
 };
@@ -33,10 +36,19 @@ Site SiteAt(double latitude) {
   return {{std::cos(phi), 0, std::sin(phi)}, {0, 1, 0}, {-std::sin(phi), 0, std::cos(phi)}};
 }
 
+// The orbit as it stands at the closest approach, when the star-fixed frame is taken to
+// coincide with the Earth-fixed one.
 struct Orbit {
   Vec closest, along;
   double radiusKm, radiansPerSecond;
 };
+
+// `v` as seen from the Earth `seconds` after the frames coincided.
+Vec EarthFixed(const Vec& v, double seconds) {
+  const double turned = kEarthRadiansPerSecond * seconds;
+  const double c = std::cos(turned), s = std::sin(turned);
+  return {c * v[0] + s * v[1], -s * v[0] + c * v[1], v[2]};
+}
 
 Orbit OrbitOver(const Site& site, const DemoOrbit& demo) {
   const double heading = demo.headingDegrees * kDeg;
@@ -44,10 +56,17 @@ Orbit OrbitOver(const Site& site, const DemoOrbit& demo) {
   const Vec towards = Add(Scale(site.north, std::cos(heading)), Scale(site.east, std::sin(heading)));
   const Vec across = Add(Scale(site.north, -std::sin(heading)), Scale(site.east, std::cos(heading)));
   const Vec closest = Unit(Add(Scale(site.up, std::cos(offset)), Scale(across, std::sin(offset))));
-  const Vec along = Unit(Add(towards, Scale(closest, -Dot(towards, closest))));
   const double radius = kEarthRadiusKm + demo.heightKm;
   constexpr double kEarthMu = 398600.4418;  // km^3/s^2
-  return {closest, along, radius, std::sqrt(kEarthMu / (radius * radius * radius))};
+  const double radiansPerSecond = std::sqrt(kEarthMu / (radius * radius * radius));
+  // The heading is the ground track's, so the orbital velocity is the ground-relative one
+  // along `towards` plus the turning Earth's own velocity there: solve |k towards + w| = V.
+  const Vec w = Scale(Vec{-closest[1], closest[0], 0}, kEarthRadiansPerSecond * radius);
+  const double speed = radiansPerSecond * radius;
+  const double tw = Dot(towards, w);
+  const double k = -tw + std::sqrt(tw * tw - Dot(w, w) + speed * speed);
+  const Vec along = Scale(Add(Scale(towards, k), w), 1.0 / speed);
+  return {closest, along, radius, radiansPerSecond};
 }
 
 }  // namespace
@@ -62,8 +81,10 @@ std::vector<PassRecord> MakeDemoPass(double latitudeDegrees, double closestAppro
 
   auto recordAt = [&](double seconds) {
     const double angle = orbit.radiansPerSecond * seconds;
-    const Vec satellite = Scale(
-        Add(Scale(orbit.closest, std::cos(angle)), Scale(orbit.along, std::sin(angle))), orbit.radiusKm);
+    const Vec satellite =
+        EarthFixed(Scale(Add(Scale(orbit.closest, std::cos(angle)), Scale(orbit.along, std::sin(angle))),
+                         orbit.radiusKm),
+                   seconds);
     const Vec look = Unit(Add(satellite, Scale(siteKm, -1)));
     const double alt = std::asin(Dot(look, site.up));
     const double azFromNorth = std::atan2(Dot(look, site.east), Dot(look, site.north));

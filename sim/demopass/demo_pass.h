@@ -1,7 +1,8 @@
 #pragma once
-// A demonstration satellite pass: a satellite on a circular low orbit crossing the sky of
-// a site, one record a second from the time it climbs above a minimum altitude until it
-// sinks below it again, written in the path-file format the program reads.
+// A demonstration satellite pass: a satellite on a circular low orbit, fixed among the
+// stars while the Earth turns under it, crossing the sky of a site, one record a second from the time it
+// climbs above a minimum altitude until it sinks below it again, written in the path-file format the program
+// reads.
 
 #include <functional>
 #include <string>
@@ -21,7 +22,7 @@ struct PassRecord {
 
 struct DemoOrbit {
   double heightKm = 550.0;
-  double headingDegrees = 35.0;          // ground-track direction at closest approach, from north
+  double headingDegrees = 35.0;          // ground track's direction at closest approach, from north
   double crossTrackDegrees = 4.0;        // Earth-central angle from the site to the track
   double minimumAltitudeDegrees = 15.0;  // the pass starts and ends here
 };

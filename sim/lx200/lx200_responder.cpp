@@ -127,6 +127,8 @@ std::string Goto(MountModel& mount, const Dialect& dialect) {
   switch (mount.gotoTarget()) {
     case GotoAnswer::Slewing:
       return "0";
+    case GotoAnswer::Restarted:
+      return "5";
     case GotoAnswer::BelowHorizon:
       return std::string(dialect.belowHorizon);
     case GotoAnswer::AboveLimit:
@@ -204,7 +206,8 @@ std::string RespondText(MountModel& mount, const Dialect& dialect, std::string_v
   if (command.empty()) return dialect.refusesStrayTerminator ? "0" : "";
   if (command[0] == 'S') return Set(mount, dialect, command);
 
-  // :MS#  ->  0 (slewing), or the dialect's refusal (1 below the horizon, 2 above the limit)
+  // :MS#  ->  0 (slewing), 5 (a running slew abandoned for this one), or the dialect's
+  // refusal (1 below the horizon, 2 above the limit)
   if (command == "MS") return Goto(mount, dialect);
   // :Mn#, :Ms#, :Me#, :Mw#  ->  nothing; move at the selected rate until stopped
   if (command.size() == 2 && command[0] == 'M') {

@@ -42,6 +42,32 @@ bool Approach(double& from, double to, double step) {
   return false;
 }
 
+// The servo's own integration step: far shorter than any lag it models, so that how often
+// the model is read does not change where it goes.
+constexpr double kServoStepSeconds = 0.001;
+// Closer than this, and slower, a servo axis is taken to have arrived (a tenth of the
+// arc-second a high-precision answer shows).
+constexpr double kArrivedDeg = 1.0 / 36000.0;
+constexpr double kArrivedDegPerSec = 1e-3;
+
+struct AxisLimits {
+  double lagSeconds;
+  double maxDegPerSec;
+  double accelDegPerSec2;
+};
+
+// One servo axis over `dt`: the speed moves toward the one it asks for by at most the
+// acceleration, then carries the axis on. Returns how far it moved.
+double ServoAxisStep(double distanceDeg, double& speedDegPerSec, double dt, const AxisLimits& limits) {
+  const double wanted =
+      std::copysign(std::min({std::fabs(distanceDeg) / limits.lagSeconds, limits.maxDegPerSec,
+                              std::sqrt(2.0 * limits.accelDegPerSec2 * std::fabs(distanceDeg))}),
+                    distanceDeg);
+  const double change = limits.accelDegPerSec2 * dt;
+  speedDegPerSec += std::clamp(wanted - speedDegPerSec, -change, change);
+  return speedDegPerSec * dt;
+}
+
 }  // namespace
 
 MountModel::MountModel(const SimConfig& config, double unixSeconds)
@@ -87,7 +113,12 @@ GotoAnswer MountModel::gotoTarget() {
   const double altitude = targetAltitude();
   if (altitude < config_.horizonDeg) return GotoAnswer::BelowHorizon;
   if (altitude > config_.highLimitDeg) return GotoAnswer::AboveLimit;
+  const bool underWay = slewing_;
   slewing_ = true;
+  if (underWay && config_.kind == MountKind::AbortRestart) {
+    raSpeedDegPerSec_ = decSpeedDegPerSec_ = 0;
+    return GotoAnswer::Restarted;
+  }
   return GotoAnswer::Slewing;
 }
 
@@ -95,6 +126,7 @@ void MountModel::syncOnTarget() {
   ra_ = targetRa_;
   dec_ = targetDec_;
   slewing_ = false;
+  raSpeedDegPerSec_ = decSpeedDegPerSec_ = 0;
 }
 
 void MountModel::startMove(char direction) {
@@ -138,6 +170,7 @@ void MountModel::stopMove(char direction) {
 void MountModel::stopAll() {
   north_ = south_ = east_ = west_ = false;
   slewing_ = false;
+  raSpeedDegPerSec_ = decSpeedDegPerSec_ = 0;
 }
 
 double MountModel::moveRateDegPerSec() const {
@@ -163,20 +196,49 @@ double MountModel::settledStep(double distanceDeg, double dt) const {
   return rate * dt;
 }
 
+void MountModel::settlingSlew(double dt) {
+  // Both axes at once, each at the goto rate; RA the short way round.
+  const double raGoal = WrapSigned(targetRa_ - ra_, 24.0) * 15.0;
+  double raDeg = 0;
+  const bool raThere = Approach(raDeg, raGoal, settledStep(std::abs(raGoal), dt));
+  ra_ = Wrap(ra_ + raDeg / 15.0, 24.0);
+  if (raThere) ra_ = targetRa_;
+  const bool decThere = Approach(dec_, targetDec_, settledStep(std::abs(targetDec_ - dec_), dt));
+  slewing_ = !(raThere && decThere);
+}
+
+void MountModel::servoStep(double dt) {
+  const AxisLimits limits{config_.servoLagSeconds, config_.gotoRateDegPerSec, config_.gotoAccelDegPerSec2};
+  const double raDistance = WrapSigned(targetRa_ - ra_, 24.0) * 15.0;
+  const double decDistance = targetDec_ - dec_;
+  ra_ = Wrap(ra_ + ServoAxisStep(raDistance, raSpeedDegPerSec_, dt, limits) / 15.0, 24.0);
+  dec_ += ServoAxisStep(decDistance, decSpeedDegPerSec_, dt, limits);
+  const bool still =
+      std::fabs(raSpeedDegPerSec_) < kArrivedDegPerSec && std::fabs(decSpeedDegPerSec_) < kArrivedDegPerSec;
+  if (still && std::fabs(raDistance) < kArrivedDeg && std::fabs(decDistance) < kArrivedDeg) {
+    ra_ = targetRa_;
+    dec_ = targetDec_;
+    raSpeedDegPerSec_ = decSpeedDegPerSec_ = 0;
+    slewing_ = false;
+  }
+}
+
+void MountModel::servoSlew(double dt) {
+  const double steps = std::ceil(dt / kServoStepSeconds);
+  const double step = dt / steps;
+  for (double done = 0; done < steps && slewing_; ++done) servoStep(step);
+}
+
 void MountModel::advanceTo(double unixSeconds) {
   const double dt = unixSeconds - now_;
   if (dt <= 0) return;
   now_ = unixSeconds;
 
   if (slewing_) {
-    // Both axes at once, each at the goto rate; RA the short way round.
-    const double raGoal = WrapSigned(targetRa_ - ra_, 24.0) * 15.0;
-    double raDeg = 0;
-    const bool raThere = Approach(raDeg, raGoal, settledStep(std::abs(raGoal), dt));
-    ra_ = Wrap(ra_ + raDeg / 15.0, 24.0);
-    if (raThere) ra_ = targetRa_;
-    const bool decThere = Approach(dec_, targetDec_, settledStep(std::abs(targetDec_ - dec_), dt));
-    slewing_ = !(raThere && decThere);
+    if (config_.kind == MountKind::Settling)
+      settlingSlew(dt);
+    else
+      servoSlew(dt);
   } else {
     const double step = moveRateDegPerSec() * dt;
     if (north_) dec_ += step;

@@ -2,11 +2,25 @@
 // A simulated LX200 mount: its site and clock, where it points, its motions (goto slews at
 // a finite rate, the four direction moves at the selected rate, sidereal tracking), its
 // target and its focuser. Plain state with time passed in, so that tests decide the time.
+//
+// How a goto is flown depends on the kind of drive the mount stands for:
+//  - Settling: full goto rate, slowing within gotoSettleSeconds' worth of the distance.
+//  - Servo: each axis asks for the speed d/lag toward its target (d the distance left),
+//    never more than the goto rate, nor than it can still stop from, v <= sqrt(2 a |d|);
+//    the speed changes by at most the acceleration a. Once settled on a target moving at a
+//    constant rate r the axis trails it by r * lag: the lag in time is servoLagSeconds.
+//  - AbortRestart: the same servo, but a goto that arrives while a slew is under way
+//    abandons it (both axes stop dead) and starts anew from rest, as some LX200-compatible
+//    controllers do. Such a goto is answered "5", the code OnStep's command reference gives
+//    ":MS#" for "Goto in progress" (where OnStep then keeps its running goto), so that a
+//    program can tell it from the "0" of a goto started at rest.
 
 #include "sim/lx200/dialect.h"
 #include "sim/lx200/lx200_text.h"
 
 namespace orv::sim {
+
+enum class MountKind { Settling, Servo, AbortRestart };
 
 struct SimConfig {
   DialectId dialect = DialectId::Meade;  // the strictest: what real firmware takes
@@ -23,15 +37,18 @@ struct SimConfig {
   // worth of its distance it slows down (never below kSettleFloorDegPerSec), so a stream of
   // gotos to a moving target is followed with a lag. 0: full rate to the end.
   double gotoSettleSeconds = 0.0;
-  double horizonDeg = 0.0;     // gotos to targets below this altitude are refused
-  double highLimitDeg = 90.0;  // and above this one
+  MountKind kind = MountKind::Settling;
+  double servoLagSeconds = 1.0;      // Servo and AbortRestart
+  double gotoAccelDegPerSec2 = 4.0;  // Servo and AbortRestart, each axis
+  double horizonDeg = 0.0;           // gotos to targets below this altitude are refused
+  double highLimitDeg = 90.0;        // and above this one
   double startHourAngleHours = 0.0;
   double startDecDeg = 89.0;  // parked near the pole
 };
 
 enum class MoveRate { Guide, Centre, Find, Slew };
 
-enum class GotoAnswer { Slewing, BelowHorizon, AboveLimit };
+enum class GotoAnswer { Slewing, Restarted, BelowHorizon, AboveLimit };
 
 struct Pointing {
   double raHours = 0;
@@ -74,7 +91,8 @@ class MountModel {
   void setTargetRa(double hours) { targetRa_ = hours; }
   void setTargetDec(double degrees) { targetDec_ = degrees; }
   double targetAltitude() const;
-  // Starts (or redirects) the slew to the target, unless it is outside the altitude limits.
+  // Starts (or redirects, or on an AbortRestart mount restarts) the slew to the target,
+  // unless it is outside the altitude limits.
   GotoAnswer gotoTarget();
   void syncOnTarget();
 
@@ -93,6 +111,9 @@ class MountModel {
  private:
   double moveRateDegPerSec() const;
   double settledStep(double distanceDeg, double dt) const;
+  void settlingSlew(double dt);
+  void servoSlew(double dt);
+  void servoStep(double dt);
   double mountUnixSeconds() const { return now_ + clockCorrection_; }
 
   SimConfig config_;
@@ -105,6 +126,8 @@ class MountModel {
   double targetRa_ = 0;
   double targetDec_ = 0;
   bool slewing_ = false;
+  double raSpeedDegPerSec_ = 0;  // the servo axes' speeds, RA in degrees of hour angle
+  double decSpeedDegPerSec_ = 0;
   MoveRate rate_ = MoveRate::Slew;
   bool north_ = false, south_ = false, east_ = false, west_ = false;
   int focusDirection_ = 0;

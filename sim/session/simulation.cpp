@@ -50,6 +50,9 @@ std::unique_ptr<Simulation> Simulation::Start(Clock& clock, const SimulationSett
   mount.gotoSettleSeconds = settings.gotoSettleSeconds;
   mount.gotoRateDegPerSec = settings.gotoRateDegPerSec;
   mount.ackDelaySeconds = settings.ackDelaySeconds;
+  mount.kind = settings.mountKind;
+  mount.servoLagSeconds = settings.mountLagSeconds;
+  mount.gotoAccelDegPerSec2 = settings.gotoAccelDegPerSec2;
   s.mount_ = std::make_unique<Lx200Simulator>(mount, s.utc_);
   // A webcam's 30 frames a second: every frame cycle finds a fresh picture.
   SyntheticCameraConfig camera;

@@ -33,6 +33,10 @@ struct SimulationSettings {
   double gotoSettleSeconds = 1.9;  // the simulated mount's lag behind a moving goto
   double gotoRateDegPerSec = 8.0;
   double ackDelaySeconds = 0.0;  // how late the mount answers ACK, as over a slow link
+  // The drive the simulated mount stands for; a servo's lag is mountLagSeconds.
+  MountKind mountKind = MountKind::Settling;
+  double mountLagSeconds = 1.0;
+  double gotoAccelDegPerSec2 = 4.0;
   double crossTrackDeg = 0.012;  // Earth-central angle
   std::string workDir;           // empty: a new folder under $XDG_RUNTIME_DIR or /tmp
   bool onPty = true;             // false: no line is served (the caller links in memory)

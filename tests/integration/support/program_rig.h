@@ -4,6 +4,8 @@
 // meters on the mount line and the camera. Shared by the over-the-line tests, the
 // end-to-end benchmark and the screenshot tool.
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -134,6 +136,37 @@ class ProgramRig {
   double satelliteOffBoresight() {
     const sim::PicturePoint p = simulation->sky().satelliteInPicture();
     return p.visible ? std::hypot(p.x - state.RefRA, p.y - state.RefDec) : 1e9;
+  }
+
+  // How far the satellite is from the boresight, in arc-minutes, or a negative number when
+  // none is up. Measured in the picture while it is near (the boresight need not be the
+  // field's centre); once it is farther than the field is high, on the sphere from where the
+  // mount points, as the picture's flat projection no longer measures angles out there.
+  double satelliteOffBoresightArcmin(double arcminPerPixel) {
+    const double pixels = satelliteOffBoresight();
+    if (pixels <= state.PixelsY) return pixels * arcminPerPixel;
+    double ra = 0, dec = 0;
+    // The rig's simulation keeps the system's UTC.
+    if (!simulation->sky().satelliteAt(sim::SystemUnixSeconds(), ra, dec)) return -1;
+    const sim::Pointing aim = simulation->mount().current();
+    constexpr double kRad = 3.14159265358979323846 / 180.0;
+    const double cosine =
+        std::sin(dec * kRad) * std::sin(aim.decDeg * kRad) +
+        std::cos(dec * kRad) * std::cos(aim.decDeg * kRad) * std::cos((ra - aim.raHours) * 15.0 * kRad);
+    return std::acos(std::clamp(cosine, -1.0, 1.0)) / kRad * 60.0;
+  }
+
+  // Whether the satellite is inside the finder's picture.
+  bool satelliteInFrame() {
+    const sim::PicturePoint p = simulation->sky().satelliteInPicture();
+    return p.visible && p.x >= 0 && p.y >= 0 && p.x < state.PixelsX && p.y < state.PixelsY;
+  }
+
+  // Whether the star the program follows is the satellite: locked, and its peak within
+  // `pixels` of where the satellite truly is in the picture.
+  bool lockedOnSatellite(double pixels) {
+    const sim::PicturePoint p = simulation->sky().satelliteInPicture();
+    return state.StarLocked && p.visible && std::hypot(p.x - state.StarX, p.y - state.StarY) <= pixels;
   }
 
   RealClock clock;

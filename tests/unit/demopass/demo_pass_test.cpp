@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "core/testing/fake_clock.h"
 #include "core/testing/fake_display.h"
@@ -61,6 +63,47 @@ TEST(DemoPass, EquatorialAndHorizontalPositionsAgree) {
     EXPECT_NEAR(std::remainder(ra - r.raHours, 24.0), 0.0, 1e-6) << r.timeOfDaySeconds;
   }
   EXPECT_GT(checked, 60);
+}
+
+// Seen from the stars, a circular orbit is one plane through the Earth's centre swept at one
+// angular rate, sqrt(mu / r^3), whatever the Earth does beneath it. Each record is put back
+// where it was in space: the site at its sidereal time on a round Earth of the demonstration
+// orbit's radius, plus the range along the record's RA and Dec that reaches the orbit's
+// height at the record's altitude.
+TEST(DemoPass, IsACircularOrbitFixedAmongTheStars) {
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  constexpr double kEarthRadiusKm = 6371.0;
+  const DemoOrbit orbit;
+  const double radius = kEarthRadiusKm + orbit.heightKm;
+  const double radiansPerSecond = std::sqrt(398600.4418 / (radius * radius * radius));
+  const auto records = MakeDemoPass(kLatitude, 43200.0, Sidereal);
+  ASSERT_GT(records.size(), 120u);
+
+  using Vec = std::array<double, 3>;
+  std::vector<Vec> inSpace;
+  for (const PassRecord& r : records) {
+    const double lst = Sidereal(r.timeOfDaySeconds) * 15.0 * kDeg;
+    const double phi = kLatitude * kDeg;
+    const Vec site{kEarthRadiusKm * std::cos(phi) * std::cos(lst),
+                   kEarthRadiusKm * std::cos(phi) * std::sin(lst), kEarthRadiusKm * std::sin(phi)};
+    const double ra = r.raHours * 15.0 * kDeg, dec = r.decDegrees * kDeg, alt = r.altitude * kDeg;
+    const double range = -kEarthRadiusKm * std::sin(alt) +
+                         std::sqrt(radius * radius - std::pow(kEarthRadiusKm * std::cos(alt), 2));
+    inSpace.push_back({site[0] + range * std::cos(dec) * std::cos(ra),
+                       site[1] + range * std::cos(dec) * std::sin(ra), site[2] + range * std::sin(dec)});
+  }
+  auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const Vec& a = inSpace.front();
+  const Vec& b = inSpace.back();
+  Vec normal{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const double length = std::sqrt(dot(normal, normal));
+  for (double& c : normal) c /= length;
+  for (std::size_t i = 0; i < inSpace.size(); ++i) {
+    EXPECT_NEAR(dot(inSpace[i], normal) / radius, 0.0, 1e-9) << "record " << i;
+    if (i == 0) continue;
+    const double swept = std::acos(std::min(1.0, dot(inSpace[i], inSpace[i - 1]) / (radius * radius)));
+    EXPECT_NEAR(swept, radiansPerSecond, 1e-9) << "record " << i;
+  }
 }
 
 TEST(DemoPass, TheProgramReadsTheFileItWrites) {
