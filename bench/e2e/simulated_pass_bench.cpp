@@ -36,24 +36,34 @@ struct PassRun {
   bool autoOn;
   bool predictionError;
   bool loaded;
+  bool learnLead;      // the lead learnt from the measured along-track error (Auto on)
+  double leadSeconds;  // the lead the pass starts with
 };
 
 constexpr auto kSettling = sim::MountKind::Settling;
 constexpr auto kServo = sim::MountKind::Servo;
 constexpr auto kAbort = sim::MountKind::AbortRestart;
 
+// Auto off with no prediction error and the lead set to the mount's lag: what interpolation
+// and the line leave. Auto on with a prediction error, the lead learnt or fixed at 1.5 s.
 constexpr PassRun kRuns[] = {
-    {kSettling, 1.9, false, true, false}, {kSettling, 1.9, true, true, false},
-    {kServo, 0.3, false, false, false},   {kServo, 0.3, false, true, false},
-    {kServo, 0.3, true, true, false},     {kServo, 0.3, true, true, true},
-    {kServo, 1.0, false, false, false},   {kServo, 1.0, false, true, false},
-    {kServo, 1.0, true, true, false},     {kServo, 1.0, true, true, true},
-    {kServo, 2.0, false, false, false},   {kServo, 2.0, false, true, false},
-    {kServo, 2.0, true, true, false},     {kServo, 2.0, true, true, true},
-    {kAbort, 0.3, false, false, false},   {kAbort, 0.3, false, true, false},
-    {kAbort, 0.3, true, true, false},     {kAbort, 0.3, true, true, true},
-};
+    {kSettling, 1.9, false, true, false, false, 1.5}, {kSettling, 1.9, true, true, false, false, 1.5},
+    {kSettling, 1.9, true, true, false, true, 1.5},
 
+    {kServo, 0.3, false, false, false, false, 0.3},   {kServo, 0.3, false, true, false, false, 1.5},
+    {kServo, 0.3, true, true, false, false, 1.5},     {kServo, 0.3, true, true, false, true, 1.5},
+    {kServo, 0.3, true, true, true, true, 1.5},
+
+    {kServo, 1.0, false, false, false, false, 1.0},   {kServo, 1.0, false, true, false, false, 1.5},
+    {kServo, 1.0, true, true, false, false, 1.5},     {kServo, 1.0, true, true, false, true, 1.5},
+    {kServo, 1.0, true, true, true, true, 1.5},
+
+    {kServo, 2.0, false, false, false, false, 2.0},   {kServo, 2.0, false, true, false, false, 1.5},
+    {kServo, 2.0, true, true, false, false, 1.5},     {kServo, 2.0, true, true, false, true, 1.5},
+    {kServo, 2.0, true, true, true, true, 1.5},
+
+    {kAbort, 0.3, false, false, false, false, 0.3},   {kAbort, 0.3, true, true, false, true, 1.5},
+};
 constexpr double kAutoAfterSeconds = 3.0;
 constexpr double kSettleSeconds = 10.0;
 constexpr double kTrackedSeconds = 85.0;
@@ -65,8 +75,11 @@ std::string RunName(const PassRun& run) {
   const char* kind = run.mount == kSettling ? "settling" : run.mount == kServo ? "servo" : "abort";
   char lag[16];
   std::snprintf(lag, sizeof lag, "%.1fs", run.lagSeconds);
+  char lead[24];
+  std::snprintf(lead, sizeof lead, "/lead_%.1fs", run.leadSeconds);
   return std::string("SimulatedPass/") + kind + "_" + lag + (run.autoOn ? "/auto_on" : "/auto_off") +
-         (run.predictionError ? "/error" : "/exact") + (run.loaded ? "/loaded" : "");
+         (run.predictionError ? "/error" : "/exact") + (run.learnLead ? "/learnt" : lead) +
+         (run.loaded ? "/loaded" : "");
 }
 
 sim::SimulationSettings SettingsFor(const PassRun& run) {
@@ -91,6 +104,8 @@ void RunPass(benchmark::State& bench, const PassRun& run) {
       return;
     }
     TrackerState& state = rig.state;
+    state.Lead = run.leadSeconds;
+    state.LearnLead = run.learnLead;
     Clock& clock = rig.clock;
     const auto seconds = [&clock](std::int64_t counts) {
       return static_cast<double>(counts) / clock.frequency();
@@ -169,6 +184,7 @@ void RunPass(benchmark::State& bench, const PassRun& run) {
         static_cast<double>(offArcmin.size()) / std::max(1, trackedFrames) * tracked;
     bench.counters["auto_at_s"] = autoAt != 0 ? seconds(autoAt - trackStart) : -1;
     bench.counters["on_sat_pct"] = offArcmin.empty() ? 0 : 100.0 * lockedFrames / offArcmin.size();
+    bench.counters["lead_end_s"] = state.Lead;
   }
 }
 
