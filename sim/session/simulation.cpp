@@ -145,8 +145,8 @@ std::vector<std::string> Simulation::hints() const {
       "Simulation: an LX200 mount simulator on " + portPath() + " and a synthetic finder camera; files in " +
           workDir_ + ".",
       "A demonstration pass rises at " + ClockText(localRise) +
-          ", predicted from the simulation's element set and loaded at start-up (ObjName predicts "
-          "again). Tick Track; the mount waits at the pick-up point.",
+          ", predicted from the simulation's element set. Click ObjName to predict it again and load "
+          "it, then tick Track; the mount waits at the pick-up point.",
       "Once the pass is under way, press f to put the search box on the satellite (the dot that stays still "
       "while the stars stream past; or click it), then a for Auto: the correction pulls it to the green "
       "boresight.",
