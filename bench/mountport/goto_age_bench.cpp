@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench_stats.h"
-#include "mount/port/mount_ports.h"
+#include "pty_line.h"
 
 namespace {
 
@@ -33,16 +33,13 @@ std::string Goto(int k) {
 
 void BM_GotoAgeOnAFullLine(benchmark::State& state) {
   const bool latest = state.range(0) != 0;
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-    state.SkipWithError("no pseudo-terminal");
+  PtyLine line;
+  if (!line.error().empty()) {
+    state.SkipWithError(line.error().c_str());
     return;
   }
-  orv::SerialMountPort port(::ptsname(master));
-  if (!port.OpenPort(orv::PortSettings{}).ok()) {
-    state.SkipWithError("cannot open the pty");
-    return;
-  }
+  orv::SerialMountPort& port = line.port();
+  const int master = line.master();
   constexpr int kRate = 40;
   constexpr int kSeconds = 6;
   std::vector<double> ages;
@@ -89,8 +86,6 @@ void BM_GotoAgeOnAFullLine(benchmark::State& state) {
   state.counters["age_p50_ms"] = orv::Percentile(ages, 0.5) * 1e3;
   state.counters["age_max_ms"] = orv::Percentile(ages, 1.0) * 1e3;
   state.counters["replaced"] = static_cast<double>(port.replacedCount());
-  port.drainAndClose(std::chrono::milliseconds(0));
-  ::close(master);
 }
 BENCHMARK(BM_GotoAgeOnAFullLine)->ArgName("latest")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 

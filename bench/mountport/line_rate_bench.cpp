@@ -11,21 +11,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "mount/port/mount_ports.h"
+#include "pty_line.h"
 
 namespace {
 
 void BM_LineRateWithAFullSendBuffer(benchmark::State& state) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-    state.SkipWithError("no pseudo-terminal");
+  PtyLine line;
+  if (!line.error().empty()) {
+    state.SkipWithError(line.error().c_str());
     return;
   }
-  orv::SerialMountPort port(::ptsname(master));
-  if (!port.OpenPort(orv::PortSettings{}).ok()) {
-    state.SkipWithError("cannot open the pty");
-    return;
-  }
+  orv::SerialMountPort& port = line.port();
+  const int master = line.master();
   const std::string command =
       ":Sr 12:34:56#:Sd +45\xDF"
       "30:15#:MS#";
@@ -46,8 +43,6 @@ void BM_LineRateWithAFullSendBuffer(benchmark::State& state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["wire_bytes_per_second"] = static_cast<double>(received) / seconds;
-  port.drainAndClose(std::chrono::milliseconds(0));
-  ::close(master);
 }
 BENCHMARK(BM_LineRateWithAFullSendBuffer)->Iterations(1)->Unit(benchmark::kSecond);
 
