@@ -76,6 +76,7 @@ struct TrackerState {
   // Video and star search
   std::uintptr_t CaptureWindow = 0;  // nonzero once a camera source is open
   Image FrameBitmap;                 // the camera's picture, searched as it came
+  bool FrameFresh = false;           // the last grab brought a new picture
   Image ShownBitmap;                 // the same with the marks drawn on it, as the window shows it
   Image BoxBitmap;
   std::vector<std::uint8_t*> BoxRows;
@@ -171,7 +172,6 @@ struct TrackerState {
   // Finding the satellite: the bright objects of every frame of the last second of a
   // tracked pass, oldest first, and what the last acquire or pick made of them.
   std::deque<std::vector<SeenObject>> RecentObjects;
-  std::vector<std::uint8_t> WatchedPixels;  // the last frame looked at, to skip its repeats
   PickVerdict LastPick = PickVerdict::None;
 
   // The end-of-pass summary, counted frame by frame while a pass is tracked; PassOver from

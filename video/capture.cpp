@@ -44,8 +44,7 @@ void CaptureSetup(Context& ctx) {
 }
 
 void GrabFrame(Context& ctx) {
-  if (ctx.state.CaptureWindow == 0) return;
-  ctx.camera.grab(ctx.state.FrameBitmap);
+  ctx.state.FrameFresh = ctx.state.CaptureWindow != 0 && ctx.camera.grab(ctx.state.FrameBitmap);
 }
 
 void DisconnectCamera(Context& ctx) {

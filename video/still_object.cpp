@@ -102,13 +102,11 @@ std::vector<SeenObject> FindObjects(const Image& frame) {
 void WatchObjects(TrackerState& state) {
   if (state.Mode != ModePassTracking) {
     state.RecentObjects.clear();
-    state.WatchedPixels.clear();
     return;
   }
   // A cycle with no new picture from the camera shows the old one again, in which every
   // star would seem to stand still.
-  if (state.FrameBitmap.pixels == state.WatchedPixels) return;
-  state.WatchedPixels = state.FrameBitmap.pixels;
+  if (!state.FrameFresh) return;
   std::vector<SeenObject> objects = FindObjects(state.FrameBitmap);
   for (SeenObject& object : objects) {
     object.X -= state.RefRA;

@@ -84,7 +84,7 @@ void BM_WatchObjects(benchmark::State& bench) {
   sim::SyntheticCamera camera(clock, config);
   camera.setTargets({sim::SyntheticTarget{.decDeg = 0.1}});
   state.FrameBitmap = Image(width, height);
-  // Two pictures in turn, as a camera's new frames: a picture seen again is skipped.
+  // Two pictures in turn, each a camera's new frame.
   Image pictures[2];
   camera.grab(pictures[0]);
   clock.advanceSeconds(1.0);
@@ -93,6 +93,7 @@ void BM_WatchObjects(benchmark::State& bench) {
   for (auto _ : bench) {
     state.FrameBitmap.pixels = pictures[turn].pixels;
     turn ^= 1;
+    state.FrameFresh = true;
     WatchObjects(state);
     benchmark::DoNotOptimize(state.RecentObjects.back().data());
   }

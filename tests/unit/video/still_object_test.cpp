@@ -61,7 +61,8 @@ TEST_P(StillObjectSearch, FindsTheObjectThatStaysPutAmongStreamingStars) {
       targets.push_back({.raHours = raHours, .decDeg = pointing.decDeg + satelliteNorthDeg, .peak = 220.0});
     }
     camera.setTargets(targets);
-    ASSERT_TRUE(camera.grab(rig.state.FrameBitmap));
+    rig.state.FrameFresh = camera.grab(rig.state.FrameBitmap);
+    ASSERT_TRUE(rig.state.FrameFresh);
     WatchObjects(rig.state);
     mostObjects = std::max(mostObjects, rig.state.RecentObjects.back().size());
     rig.clock.advanceSeconds(1.0 / kFps);
@@ -103,6 +104,7 @@ struct AcquireRig : testing::VideoRig {
       state.FrameBitmap = Image(320, 240);
       Spot(200, 90);
       Spot(40 + 20 * frame, 150);
+      state.FrameFresh = true;
       WatchObjects(state);
     }
   }
@@ -149,7 +151,10 @@ TEST(Acquire, APictureShownAgainCountsOnce) {
   rig.state.TargetFps = 3;
   rig.state.FrameBitmap = Image(320, 240);
   testing::Paint(rig.state.FrameBitmap, 40, 150, 250);
-  for (int cycle = 0; cycle < 6; ++cycle) WatchObjects(rig.state);
+  for (int cycle = 0; cycle < 6; ++cycle) {
+    rig.state.FrameFresh = cycle == 0;
+    WatchObjects(rig.state);
+  }
   Acquire(rig.ctx);
   EXPECT_EQ(rig.state.LastPick, PickVerdict::TooSoon);
   EXPECT_EQ(rig.state.RecentObjects.size(), 1u);
