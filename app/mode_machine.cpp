@@ -40,6 +40,7 @@ void Program::ChangeMode(ModeValue to, std::string_view reason) {
                    std::string(reason));
   const ModeValue from = s_.Mode;
   s_.Mode = to;
+  s_.LastGotoSent.clear();
   if (to == ModePassArmed) s_.PassOver = false;
   if (to == ModePassTracking) {
     BeginPassSummary(s_, ctx_.clock.timeOfDay());

@@ -121,6 +121,11 @@ struct TrackerState {
   std::string GotoRefusal;
   bool GotoRefusalShown = false;  // a refusal during this pass has been shown
   bool MountSilent = false;       // asked, and no byte back for about 2 s
+  // The mount answered a goto sent during a slew with lx200::kSlewUnderWay: it does not
+  // redirect a slew, so it is sent gotos sparingly. Learnt anew on every link.
+  bool GotoRestartsSlew = false;
+  std::string LastGotoSent;     // the target and slew text of the last goto queued, and when;
+  std::int64_t LastGotoAt = 0;  // the text is cleared when the mode changes: a new slew goes
 
   // Satellite pass
   std::vector<std::string> PassTimes;  // up to 9 characters each

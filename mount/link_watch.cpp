@@ -79,6 +79,8 @@ void MaintainLink(Context& ctx) {
     s.LinkGeneration = generation;
   } else if (generation != s.LinkGeneration) {
     s.LinkGeneration = generation;
+    // Another mount may be on the line now.
+    s.GotoRestartsSlew = false;
     // Position answers queued before the loss, and a half-collected one, belong to the old
     // link; those of this frame's poll may still be arriving, and must not pass for answers
     // to the checks.

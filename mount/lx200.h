@@ -71,8 +71,11 @@ std::string GetSiderealTime();
 std::string SetTarget(std::string_view ra, std::string_view dec);
 
 // :MS#  slews to the target. Answer: '0' slewing, or '1' (below the horizon) / '2' (below
-// the higher limit) followed by a reason ended by '#'.
+// the higher limit) followed by a reason ended by '#', or '5' alone when a slew is already
+// under way: such a controller does not redirect its slew to the new target, it either keeps
+// the slew it runs (OnStep: "goto in progress") or abandons it and starts anew from rest.
 std::string SlewToTarget();
+inline constexpr char kSlewUnderWay = '5';
 
 // Whether a collected answer is the reason of a refused slew.
 bool IsSlewRefusal(std::string_view answer);

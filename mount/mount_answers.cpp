@@ -29,6 +29,9 @@ constexpr std::string_view kNotAnswering =
     "it answers. Check the mount's power, the cable from the adapter to the mount and the hand "
     "controller";
 constexpr std::string_view kAnsweringAgain = "The mount answers again; gotos resume";
+constexpr std::string_view kRestartingMount =
+    "The mount answered 5 (a slew under way) to a goto: it does not redirect a running slew, so "
+    "from now on it gets a goto only when the target moves, twice a second at most";
 
 std::int64_t Ticks(Context& ctx, double seconds) {
   return static_cast<std::int64_t>(seconds * static_cast<double>(ctx.clock.frequency()));
@@ -81,12 +84,25 @@ void ClassifyText(Context& ctx, const std::string& text) {
   }
 }
 
+// The first goto of a pass or a homing starts from rest and is answered '0'; the next, sent
+// while that slew runs, tells whether the mount redirects it.
+void SlewAlreadyUnderWay(Context& ctx) {
+  TrackerState& s = ctx.state;
+  if (s.GotoRestartsSlew) return;
+  s.GotoRestartsSlew = true;
+  ShowStatus(ctx.display, kRestartingMount);
+}
+
 // A digit known to be an acknowledgement: the answer owed first, if a digit is owed.
 void TakeAcknowledgement(Context& ctx, char c) {
   TrackerState& s = ctx.state;
   // A refusal digit followed by another answer came without words.
   if (s.SlewRefusalCode != '\0') EndSlewRefusal(ctx, {});
   const char owed = s.AwaitedAnswers.empty() ? '\0' : s.AwaitedAnswers.front();
+  if (owed == lx200::kSlewAnswer && c == lx200::kSlewUnderWay) {
+    s.AwaitedAnswers.erase(0, 1);
+    return SlewAlreadyUnderWay(ctx);
+  }
   if ((owed != lx200::kDigitAnswer && owed != lx200::kSlewAnswer) || !IsAckDigit(c)) return;
   s.AwaitedAnswers.erase(0, 1);
   if (owed == lx200::kDigitAnswer && c == '0')

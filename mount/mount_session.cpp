@@ -1,5 +1,6 @@
 #include "mount/mount_session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -20,6 +21,24 @@ constexpr int kPrecisionToggles = 4;
 constexpr int kHomeTries = 3;
 // How long the first text of a date change may lag its digit.
 constexpr double kFirstDateTextSeconds = 2.0;
+
+// From rest a mount's drive needs about a quarter of a second to come up to a satellite's
+// speed; given half a second each slew gets under way and covers the satellite's motion.
+// A mount that restarts its slew on every goto and gets them more often never does.
+constexpr double kRestartingGotoSeconds = 0.5;
+
+// Whether this frame's goto `text` goes out. A mount that redirects its slew takes every
+// one; one that does not gets a goto only when the target has moved, and not within
+// kRestartingGotoSeconds of the last (a third of a frame early, so frames decide).
+bool GotoDue(Context& ctx, const std::string& text) {
+  const TrackerState& s = ctx.state;
+  if (!s.GotoRestartsSlew || s.LastGotoSent.empty()) return true;
+  if (text == s.LastGotoSent) return false;
+  const double frame = 1.0 / std::max(1, s.TargetFps);
+  const double since =
+      static_cast<double>(ctx.clock.counter() - s.LastGotoAt) / static_cast<double>(ctx.clock.frequency());
+  return since >= kRestartingGotoSeconds - frame / 3;
+}
 
 // Waits strictly more than `ms`, deferring operator input: for checks made inside the
 // frame cycle, where no handler may run.
@@ -181,13 +200,19 @@ void SendGoto(Context& ctx) {
     if (s.FrameIndex == 0) SendAwaited(ctx, lx200::GetTelescopeRA(), lx200::kPollAnswer);
     return;
   }
+  std::string text = lx200::SetTarget(s.ObjRA, s.ObjDec) + lx200::SlewToTarget();
   // A goto still waiting for the line is out of date once the next is made, so the next
-  // takes its place; the focuser's step goes with the goto that is sent and never
-  // replaces anything.
-  if (SendLatestAwaited(ctx, "goto", lx200::SetTarget(s.ObjRA, s.ObjDec) + lx200::SlewToTarget(),
-                        lx200::kGotoAnswers) &&
-      !s.PendingFocus.empty()) {
-    SendCommand(ctx, s.PendingFocus);
+  // takes its place; the focuser's step goes with the goto that is sent, or alone when no
+  // goto is due, and never replaces anything.
+  if (!GotoDue(ctx, text)) {
+    if (!s.PendingFocus.empty()) SendCommand(ctx, s.PendingFocus);
+    s.PendingFocus.clear();
+    return;
+  }
+  if (SendLatestAwaited(ctx, "goto", text, lx200::kGotoAnswers)) {
+    s.LastGotoSent = std::move(text);
+    s.LastGotoAt = ctx.clock.counter();
+    if (!s.PendingFocus.empty()) SendCommand(ctx, s.PendingFocus);
   }
   s.PendingFocus.clear();
 }

@@ -43,6 +43,8 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
   sim::Simulation* simulation = nullptr;
   Program* program = nullptr;
   bool withTelemetry = false;
+  sim::MountKind mountKind = sim::MountKind::Settling;
+  double mountLagSeconds = 1.0;
 
   void SetUp() override {
     std::filesystem::create_directories(folder);
@@ -58,6 +60,8 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
     settings.minimumAltitudeDeg = 40;
     settings.mountClock = [this] { return UnixAt(clock); };
     settings.utcOffsetHours = 0.0;
+    settings.mountKind = mountKind;
+    settings.mountLagSeconds = mountLagSeconds;
     hooks.openMount = [](const Options&, sim::Simulation* simulation) {
       return std::make_unique<sim::SimLinkPort>(simulation->mount());
     };
@@ -215,6 +219,50 @@ TEST_P(ClosedLoopTelemetry, RecordsEveryTrackedFrameAndThePlotDrawsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Polar, ClosedLoopTelemetry, ::testing::Values('P'));
+
+// A controller that abandons its slew and starts again from rest on every goto sent while
+// it slews, and answers such a goto "5". Sent a goto every frame it never gets under way
+// and the satellite is lost within a second; paced, it follows, and Auto takes it.
+struct RestartingMount : ClosedLoop {
+  RestartingMount() {
+    mountKind = sim::MountKind::AbortRestart;
+    mountLagSeconds = 0.3;
+  }
+};
+
+TEST_P(RestartingMount, IsToldApartAndFollowsThePassWithAutoOn) {
+  program->FormCreate();
+  program->loadfile();
+  window.setChecked(Control::tracker, true);
+  ASSERT_TRUE(runUntil(120, [&] { return state.Mode == ModePassTracking; }));
+  runFor(3.0);
+  EXPECT_TRUE(state.GotoRestartsSlew);
+  EXPECT_TRUE(window.messageLog()->toPlainText().contains("answered 5"));
+  EXPECT_TRUE(state.GotoRefusal.empty());
+  const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
+  ASSERT_TRUE(seen.visible);
+  window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
+  window.setChecked(Control::Auto, true);
+  runFor(10.0);
+  double worst = 0, squares = 0;
+  int frames = 0, lockedFrames = 0;
+  for (int i = 0; i < 20 * 15 && state.Mode == ModePassTracking; ++i) {
+    program->AppIdle();
+    ++frames;
+    lockedFrames += state.StarLocked;
+    const double off = satelliteOffBoresight();
+    worst = std::max(worst, off);
+    squares += off * off;
+  }
+  ASSERT_GT(frames, 200);
+  EXPECT_EQ(lockedFrames, frames);
+  // Half a second between restarts leaves a satellite a few pixels of sawtooth about the
+  // boresight (2 px RMS, 3.5 px at worst here), where a redirecting mount holds it within one.
+  EXPECT_LT(std::sqrt(squares / frames), 4.0);
+  EXPECT_LT(worst, 8.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polar, RestartingMount, ::testing::Values('P'));
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ClosedLoop, ::testing::Values('P', 'A'),
                          [](const auto& info) { return info.param == 'P' ? "Polar" : "AltAz"; });

@@ -59,6 +59,14 @@ TEST_F(MountAnswers, GotoAnswersAreReadInTheOrderAsked) {
        "05:00:02",
        dec.c_str()},
       {"RA split after its first digit", "ddst", {"1100", "5:00:02#"}, "", "05:00:02", ""},
+      // A slew under way, answered '5': not a refusal, and what follows stays in step.
+      {"slew under way", "dds", {"115", ""}, "", "", ""},
+      {"slew under way, then the poll",
+       "ddsddstt",
+       {"115110", "12:34:56#" + dec + "#"},
+       "",
+       "12:34:56",
+       dec.c_str()},
       // A goto the line dropped owes answers that never come; the poll's text sets it right.
       {"a goto's answers missing", "ddsddstt", {"11005:00:02#" + dec + "#"}, "", "05:00:02", dec.c_str()},
   };
@@ -93,6 +101,23 @@ TEST_F(MountAnswers, APassesAcknowledgementsAreTakenEachFrame) {
   EXPECT_EQ(state.ReplyText, "");
   EXPECT_EQ(state.AwaitedAnswers, "");
   EXPECT_EQ(state.GotoRefusal, "");
+}
+
+// The '5' of a goto sent during a slew says the mount does not redirect a slew; it is
+// learnt once and said once, and a new link may be another mount.
+TEST_F(MountAnswers, ASlewUnderWayIsLearntAndSaidOnce) {
+  state.AwaitedAnswers = "ddsddsdds";
+  mount.feed("110115");
+  CollectAnswers(ctx);
+  CollectAnswers(ctx);  // a frame with nothing new ends the digits
+  EXPECT_TRUE(state.GotoRestartsSlew);
+  mount.feed("115");
+  CollectAnswers(ctx);
+  CollectAnswers(ctx);
+  ASSERT_EQ(display.statusHistory.size(), 1u);
+  EXPECT_NE(status().find("answered 5"), std::string::npos) << status();
+  EXPECT_EQ(state.GotoRefusal, "");
+  EXPECT_EQ(state.AwaitedAnswers, "");
 }
 
 TEST_F(MountAnswers, ARefusalAmongManyIsKeptUntilActedOn) {

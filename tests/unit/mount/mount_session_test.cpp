@@ -374,6 +374,47 @@ TEST_F(MountSession, GotosReplaceOneAnotherAndTheLogSaysSoOnce) {
   EXPECT_NE(display.logLines[0].find("30 frames a second"), std::string::npos) << display.logLines[0];
 }
 
+// A mount that restarts its slew on every goto gets one only when the target has moved and
+// half a second has passed. Any other mount gets every one.
+TEST_F(MountSession, AMountThatRestartsItsSlewGetsGotosSparingly) {
+  struct Case {
+    const char* name;
+    bool restarts;
+    bool targetMoves;
+    int gotos;  // sent in 30 frames at 15 a second
+  };
+  const Case cases[] = {
+      {"redirecting mount, moving target", false, true, 30},
+      {"redirecting mount, fixed target", false, false, 30},
+      {"restarting mount, moving target", true, true, 4},
+      {"restarting mount, fixed target", true, false, 1},
+  };
+  for (const auto& c : cases) {
+    MountRig t;
+    t.state.TargetFps = 15;
+    t.state.GotoRestartsSlew = c.restarts;
+    t.state.ObjDec =
+        "+45\xDF"
+        "30:15";
+    int gotos = 0;
+    std::size_t sentBefore = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      t.state.ObjRA = "12:34:" + std::to_string(10 + (c.targetMoves ? frame : 0));
+      if (frame == 1) t.state.PendingFocus = ":F+#";
+      SendGoto(t.ctx);
+      const std::string sent = t.mount.sent.substr(sentBefore);
+      sentBefore = t.mount.sent.size();
+      gotos += sent.find(":MS#") != std::string::npos;
+      // The focuser's step goes at once, with a goto or without.
+      if (frame == 1) {
+        EXPECT_TRUE(sent.ends_with(":F+#")) << c.name;
+      }
+      t.clock.advanceSeconds(1.0 / 15);
+    }
+    EXPECT_EQ(gotos, c.gotos) << c.name;
+  }
+}
+
 TEST_F(MountSession, DroppedGotoStillEmptiesTheFocusQueue) {
   mount.sendRoom = 10;
   state.ObjRA = "12:34:56";
