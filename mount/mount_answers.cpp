@@ -31,7 +31,8 @@ constexpr std::string_view kNotAnswering =
 constexpr std::string_view kAnsweringAgain = "The mount answers again; gotos resume";
 constexpr std::string_view kRestartingMount =
     "The mount answered 5 (a slew under way) to a goto: it does not redirect a running slew, so "
-    "from now on it gets a goto only when the target moves, twice a second at most";
+    "from now on it gets a goto only when the target moves, twice a second at most and less often "
+    "for a fast satellite";
 
 std::int64_t Ticks(Context& ctx, double seconds) {
   return static_cast<std::int64_t>(seconds * static_cast<double>(ctx.clock.frequency()));

@@ -22,14 +22,23 @@ constexpr int kHomeTries = 3;
 // How long the first text of a date change may lag its digit.
 constexpr double kFirstDateTextSeconds = 2.0;
 
-// From rest a mount's drive needs about a quarter of a second to come up to a satellite's
-// speed; given half a second each slew gets under way and covers the satellite's motion.
-// A mount that restarts its slew on every goto and gets them more often never does.
+// A mount that restarts its slew from rest on every goto loses, on each, what its drive
+// needs to come up to the target's speed again: with an axis at v and an acceleration a it
+// needs about 2v/a between gotos to make the loss up. Sent gotos more often it falls behind
+// for good. With a drive's typical 4 degrees/s^2 that is half a second for a satellite's
+// 1 degree/s; the margin of a fifth keeps it from that edge, and half a second is the least.
 constexpr double kRestartingGotoSeconds = 0.5;
+constexpr double kRestartSecondsPerAxisSpeed = 0.6;  // seconds per degree/s of axis speed
+
+double RestartingGotoInterval(const TrackerState& s) {
+  const int fps = std::max(1, s.TargetFps);
+  const double axisDegPerSec = std::max(std::abs(s.RAStep) * 15.0, std::abs(s.DecStep)) * fps;
+  return std::max(kRestartingGotoSeconds, kRestartSecondsPerAxisSpeed * axisDegPerSec);
+}
 
 // Whether this frame's goto `text` goes out. A mount that redirects its slew takes every
-// one; one that does not gets a goto only when the target has moved, and not within
-// kRestartingGotoSeconds of the last (a third of a frame early, so frames decide).
+// one; one that does not gets a goto only when the target has moved, and not within its
+// interval of the last (a third of a frame early, so that frames decide).
 bool GotoDue(Context& ctx, const std::string& text) {
   const TrackerState& s = ctx.state;
   if (!s.GotoRestartsSlew || s.LastGotoSent.empty()) return true;
@@ -37,7 +46,7 @@ bool GotoDue(Context& ctx, const std::string& text) {
   const double frame = 1.0 / std::max(1, s.TargetFps);
   const double since =
       static_cast<double>(ctx.clock.counter() - s.LastGotoAt) / static_cast<double>(ctx.clock.frequency());
-  return since >= kRestartingGotoSeconds - frame / 3;
+  return since >= RestartingGotoInterval(s) - frame / 3;
 }
 
 // Waits strictly more than `ms`, deferring operator input: for checks made inside the

@@ -375,24 +375,30 @@ TEST_F(MountSession, GotosReplaceOneAnotherAndTheLogSaysSoOnce) {
 }
 
 // A mount that restarts its slew on every goto gets one only when the target has moved and
-// half a second has passed. Any other mount gets every one.
+// half a second has passed, longer when an axis runs faster than 5/6 degree a second (0.6 s
+// for each degree a second). Any other mount gets every one.
 TEST_F(MountSession, AMountThatRestartsItsSlewGetsGotosSparingly) {
   struct Case {
     const char* name;
     bool restarts;
     bool targetMoves;
+    double raAxisDegPerSec, decDegPerSec;
     int gotos;  // sent in 30 frames at 15 a second
   };
   const Case cases[] = {
-      {"redirecting mount, moving target", false, true, 30},
-      {"redirecting mount, fixed target", false, false, 30},
-      {"restarting mount, moving target", true, true, 4},
-      {"restarting mount, fixed target", true, false, 1},
+      {"redirecting mount, moving target", false, true, 2.0, 0.5, 30},
+      {"redirecting mount, fixed target", false, false, 0, 0, 30},
+      {"restarting mount, moving target", true, true, 0.5, 0.5, 4},  // frames 0, 8, 16, 24
+      {"restarting mount, fast in RA", true, true, 2.0, 0.5, 2},     // 1.2 s: frames 0, 18
+      {"restarting mount, fast in Dec", true, true, 0.2, -1.25, 3},  // 0.75 s: frames 0, 12, 24
+      {"restarting mount, fixed target", true, false, 0, 0, 1},
   };
   for (const auto& c : cases) {
     MountRig t;
     t.state.TargetFps = 15;
     t.state.GotoRestartsSlew = c.restarts;
+    t.state.RAStep = c.raAxisDegPerSec / 15.0 / 15;
+    t.state.DecStep = c.decDegPerSec / 15;
     t.state.ObjDec =
         "+45\xDF"
         "30:15";
