@@ -24,17 +24,11 @@ std::int64_t RealClock::counter() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-double RealClock::timeOfDay() {
+LocalInstant RealClock::localNow() {
   long ms = 0;
   const std::tm local = LocalNow(ms);
   const long total = ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms;
-  return static_cast<double>(total) / 86'400'000.0;
-}
-
-CivilDate RealClock::today() {
-  long ms = 0;
-  const std::tm local = LocalNow(ms);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, static_cast<double>(total) / 86'400'000.0};
 }
 
 double RealClock::unixSeconds() {

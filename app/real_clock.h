@@ -8,8 +8,7 @@ class RealClock : public Clock {
  public:
   std::int64_t counter() override;
   std::int64_t frequency() override { return 1'000'000'000; }
-  double timeOfDay() override;
-  CivilDate today() override;
+  LocalInstant localNow() override;
   double unixSeconds() override;
   void sleepUntil(std::int64_t deadline) override;
 };

@@ -60,8 +60,10 @@ void DeferredWait(Context& ctx, double ms) {
 }  // namespace
 
 void SetMountClock(Context& ctx) {
-  const std::string time = lx200::LocalTimeArgument(ctx.clock.timeOfDay());
-  const std::string date = lx200::DateArgument(ctx.clock.today());
+  // One reading for both, or a start at midnight could set the mount a whole day out.
+  const LocalInstant now = ctx.clock.localNow();
+  const std::string time = lx200::LocalTimeArgument(now.timeOfDay);
+  const std::string date = lx200::DateArgument(now.date);
   ShowStatus(ctx.display, time + "  " + date);
   if (ctx.state.Quitting) return;
   std::string answer;

@@ -106,8 +106,11 @@ FramePoint PointOfFrame(const TrackerState& s) {
 // A dated pass is flown when it is under way or starts today or within the next 12 hours
 // (a pass just after midnight); ClockDays then places the clock on the records' days.
 PassStart PlaceDatedPass(TrackerState& s, Clock& clock) {
-  const CivilDate today = clock.today();
-  const double timeOfDay = clock.timeOfDay();
+  // One reading for both: a date read before midnight with a time read after it would
+  // place the clock a day early.
+  const LocalInstant local = clock.localNow();
+  const CivilDate& today = local.date;
+  const double timeOfDay = local.timeOfDay;
   const auto day = DayNumber(today.year, today.month, today.day);
   if (!day) return PassStart::Found;
   s.ClockDays = *day - s.PassDay;

@@ -12,15 +12,25 @@ struct CivilDate {
   int day = 1;      // 1..31
 };
 
+// The local date and time of day of one instant.
+struct LocalInstant {
+  CivilDate date;
+  double timeOfDay = 0;  // as Clock::timeOfDay
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   // The high-resolution counter and its counts per second.
   virtual std::int64_t counter() = 0;
   virtual std::int64_t frequency() = 0;
+  // The local date and time of day from one reading. Where both are needed for one
+  // decision, take them from here: two readings straddle midnight now and then, a whole
+  // day apart.
+  virtual LocalInstant localNow() = 0;
   // Local time of day as a fraction of a day, 0 <= t < 1, millisecond resolution.
-  virtual double timeOfDay() = 0;
-  virtual CivilDate today() = 0;
+  double timeOfDay() { return localNow().timeOfDay; }
+  CivilDate today() { return localNow().date; }
   // UTC now, seconds since 1970 with leap seconds not counted, millisecond resolution:
   // what the sky is computed for, while timeOfDay and today stay the operator's local clock.
   virtual double unixSeconds() = 0;

@@ -25,13 +25,13 @@ class FakeClock : public Clock {
     return now;
   }
   std::int64_t frequency() override { return kFrequency; }
-  double timeOfDay() override {
-    // Millisecond resolution, like the platform's clock; wraps at midnight.
+  // The time of day has millisecond resolution, like the platform's clock, and wraps at
+  // midnight; the date stays as set.
+  LocalInstant localNow() override {
     double seconds = startSeconds_ + static_cast<double>(now_) / kFrequency;
     seconds = std::fmod(seconds, 86400.0);
-    return std::floor(seconds * 1000.0) / 86'400'000.0;
+    return {date_, std::floor(seconds * 1000.0) / 86'400'000.0};
   }
-  CivilDate today() override { return date_; }
   // The date does not turn at midnight, so UTC keeps counting from it.
   double unixSeconds() override {
     using namespace std::chrono;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/testing/midnight_readings.h"
 #include "mount/command_channel.h"
 #include "mount/coord_text.h"
 #include "mount/lx200.h"
@@ -27,6 +28,15 @@ TEST_F(MountSession, ClockAndDateGoOutAndEachAnswerIsShown) {
                                        "                        #"};
   EXPECT_EQ(display.statusHistory, shown);
   EXPECT_EQ(events.handled, 0);
+}
+
+// A start in the last millisecond of the year: the time and the date sent are of one
+// instant, not the old day's time with the new day's date.
+TEST_F(MountSession, ClockAndDateAreOfOneInstantAtMidnight) {
+  MidnightReadings midnight{clock, {2026, 12, 31}, {2027, 1, 1}};
+  Context atMidnight{state, midnight, display, events, mount, camera, options};
+  SetMountClock(atMidnight);
+  EXPECT_TRUE(mount.sent.starts_with(":SL 23:59:59#:SC 12/31/26#")) << mount.sent;
 }
 
 // What controllers answer ":SC": Meade's classic "1", a text, a pause and a line of

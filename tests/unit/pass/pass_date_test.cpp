@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/testing/midnight_readings.h"
 #include "pass/pass_time.h"
 #include "pass/pass_tracker.h"
 #include "pass/path_file.h"
@@ -120,6 +121,16 @@ TEST_F(PassFixture, DatedPassIsFollowedThroughMidnight) {
   ASSERT_EQ(TrackPassStep(ctx), PassStep::GoesOn);
   EXPECT_EQ(state.PassIndex, 22);
   EXPECT_EQ(state.PassTimes[22], "00:00:11");
+}
+
+// Armed in the last millisecond before midnight, a pass a minute into the new day is found:
+// the date and the time of day come from one reading, not from either side of midnight.
+TEST_F(PassFixture, PassJustAfterMidnightIsFoundWhenArmedAtMidnight) {
+  WritePathFile(DatedPath("12/23/26", 0, 1, 0));
+  ASSERT_TRUE(LoadPathFile(ctx).ok());
+  MidnightReadings midnight{clock, {2026, 12, 22}, {2026, 12, 23}};
+  Context atMidnight{state, midnight, display, events, mount, camera, options};
+  EXPECT_EQ(FindPassStart(atMidnight), PassStart::Found);
 }
 
 struct RefusalCase {
