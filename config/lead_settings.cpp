@@ -15,6 +15,14 @@ namespace {
 constexpr std::size_t MaxSettingsBytes = 4096;
 constexpr std::string_view LeadKey = "lead ";
 constexpr std::string_view LearnKey = "learn ";
+constexpr std::string_view DeliveryKey = "delivery ";
+
+// "on" or "off" into `flag`; false when it is neither.
+bool ReadSwitch(std::string_view value, bool& flag) {
+  if (value != "on" && value != "off") return false;
+  flag = value == "on";
+  return true;
+}
 
 bool ReadSeconds(std::string_view text, double& seconds) {
   double value = 0;
@@ -33,12 +41,8 @@ bool ReadSetting(std::string_view line, TrackerState& state) {
     MoveLead(state, seconds - DefaultLead);
     return true;
   }
-  if (line.starts_with(LearnKey)) {
-    const std::string_view value = line.substr(LearnKey.size());
-    if (value != "on" && value != "off") return false;
-    state.LearnLead = value == "on";
-    return true;
-  }
+  if (line.starts_with(LearnKey)) return ReadSwitch(line.substr(LearnKey.size()), state.LearnLead);
+  if (line.starts_with(DeliveryKey)) return ReadSwitch(line.substr(DeliveryKey.size()), state.AddDelivery);
   return line.empty();
 }
 
@@ -52,6 +56,7 @@ Status LoadLeadSettings(Context& ctx) {
   TrackerState& state = ctx.state;
   state.Lead = DefaultLead;
   state.LearnLead = true;
+  state.AddDelivery = false;
   const std::string path = LeadSettingsPath(ctx.options.paramFile);
   const TextFileRead file = ReadTextFile(path, MaxSettingsBytes);
   if (file.outcome == TextFileRead::Outcome::Missing) return Status::Ok();
@@ -66,9 +71,9 @@ Status LoadLeadSettings(Context& ctx) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (!ReadSetting(line, state)) {
-      return Status::Error("Lead settings " + path + ", line " + std::to_string(number) + ": '" +
-                           std::string(line) +
-                           "' is neither \"lead SECONDS\" nor \"learn on\"/\"learn off\".");
+      return Status::Error(
+          "Lead settings " + path + ", line " + std::to_string(number) + ": '" + std::string(line) +
+          "' is none of \"lead SECONDS\", \"learn on\"/\"learn off\", \"delivery on\"/\"delivery off\".");
     }
   }
   return Status::Ok();
@@ -79,7 +84,8 @@ Status SaveLeadSettings(const Context& ctx) {
   const auto written =
       std::to_chars(seconds, seconds + sizeof seconds, ctx.state.Lead, std::chars_format::fixed, 3);
   const std::string content = std::string(LeadKey) + std::string(seconds, written.ptr) + "\n" +
-                              std::string(LearnKey) + (ctx.state.LearnLead ? "on" : "off") + "\n";
+                              std::string(LearnKey) + (ctx.state.LearnLead ? "on" : "off") + "\n" +
+                              std::string(DeliveryKey) + (ctx.state.AddDelivery ? "on" : "off") + "\n";
   return ReplaceTextFile(LeadSettingsPath(ctx.options.paramFile), content);
 }
 

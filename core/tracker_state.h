@@ -153,6 +153,11 @@ struct TrackerState {
   // the records as the one-second segments always have), and whether AutoGuide moves it.
   double Lead = 1.5;
   bool LearnLead = false;
+  // Whether the target is taken DeliverySeconds further ahead: the time from a frame to the
+  // mount acting on its goto, on average (its bytes on the line and half the time it is held
+  // until the next goto), set as each goto is queued. With it the lead is the mount's own.
+  bool AddDelivery = false;
+  double DeliverySeconds = 0;
   // The record SegRA0/SegDec0 come from, and how far beyond it, as a fraction of a record,
   // the target lies on the first frame of the second.
   std::int32_t SegRecord = 0;

@@ -88,17 +88,29 @@ bool SendWhenRoom(Context& ctx, std::string_view text, std::int64_t deadline) {
   }
 }
 
-}  // namespace
-
-Status OpenMountPort(Context& ctx) {
+PortSettings MountLine(int comPort) {
   PortSettings settings;
-  settings.ComNumber = static_cast<std::uint16_t>(ctx.state.ComPort);
+  settings.ComNumber = static_cast<std::uint16_t>(comPort);
   settings.BaudRate = 9600;
   settings.Parity = 'N';
   settings.Stopbits = 1;
   settings.Databits = 8;
   settings.DTR = false;
   settings.FlowControl = false;
+  return settings;
+}
+
+}  // namespace
+
+double LineSeconds(std::size_t bytes) {
+  const PortSettings line = MountLine(0);
+  // A start bit, the data bits, a parity bit if any and the stop bits a byte.
+  const int bits = 1 + line.Databits + (line.Parity == 'N' ? 0 : 1) + line.Stopbits;
+  return static_cast<double>(bytes) * bits / line.BaudRate;
+}
+
+Status OpenMountPort(Context& ctx) {
+  const PortSettings settings = MountLine(ctx.state.ComPort);
   Status opened = ctx.mount.OpenPort(settings);
   if (!opened.ok()) {
     if (!opened.message().empty()) return opened;

@@ -14,6 +14,9 @@ namespace orv {
 // failure the Status carries the port's own reason.
 Status OpenMountPort(Context& ctx);
 
+// How long the line takes to carry `bytes` to the mount.
+double LineSeconds(std::size_t bytes);
+
 // Queues `text` whole if the send buffer has room for all of it, else drops it. Returns
 // whether it was queued. Refuses everything once the program is quitting.
 bool SendCommand(Context& ctx, std::string_view text);

@@ -221,6 +221,8 @@ void SendGoto(Context& ctx) {
     return;
   }
   if (SendLatestAwaited(ctx, "goto", text, lx200::kGotoAnswers)) {
+    const double held = s.GotoRestartsSlew ? RestartingGotoInterval(s) : 1.0 / std::max(1, s.TargetFps);
+    s.DeliverySeconds = LineSeconds(text.size()) + held / 2;
     s.LastGotoSent = std::move(text);
     s.LastGotoAt = ctx.clock.counter();
     if (!s.PendingFocus.empty()) SendCommand(ctx, s.PendingFocus);

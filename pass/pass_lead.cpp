@@ -34,6 +34,12 @@ SkyMotion SegmentMotion(const TrackerState& state) {
   return m;
 }
 
+std::string SecondsText(double seconds) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 2);
+  return std::string(text, result.ptr) + " s";
+}
+
 }  // namespace
 
 void MoveLead(TrackerState& state, double seconds) {
@@ -42,10 +48,15 @@ void MoveLead(TrackerState& state, double seconds) {
   state.Lead = std::clamp(moved, MinLead, MaxLead);
 }
 
-std::string LeadText(double lead) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, lead, std::chars_format::fixed, 2);
-  return "lead " + std::string(text, result.ptr) + " s";
+double AimLead(const TrackerState& state) {
+  return state.Lead + (state.AddDelivery ? state.DeliverySeconds : 0.0);
+}
+
+std::string LeadText(double lead) { return "lead " + SecondsText(lead); }
+
+std::string AimText(const TrackerState& state) {
+  if (!state.AddDelivery) return LeadText(state.Lead);
+  return LeadText(state.Lead) + " + " + SecondsText(state.DeliverySeconds) + " line";
 }
 
 TrackSplit SplitAlongTrack(const TrackerState& state) {

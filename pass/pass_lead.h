@@ -31,11 +31,17 @@ inline constexpr double MaxLearningOffset = 0.5;
 // to split the error along it.
 inline constexpr double MinAlongTrackSpeed = 1.0 / 60.0;
 
+// How far ahead of the clock the target is taken: the lead, and with AddDelivery the goto's
+// own delivery time.
+double AimLead(const TrackerState& state);
+
 // The lead moved by `seconds`, kept within MinLead .. MaxLead.
 void MoveLead(TrackerState& state, double seconds);
 
 // "lead 1.50 s", as the status line shows it.
 std::string LeadText(double lead);
+// The lead and, with AddDelivery, the delivery time added to it: "lead 1.50 s + 0.07 s line".
+std::string AimText(const TrackerState& state);
 
 // The along-track part of this frame's video error, over the current segment.
 struct TrackSplit {

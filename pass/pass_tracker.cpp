@@ -80,7 +80,7 @@ void TakeSegmentAt(TrackerState& s, double position) {
   s.SegDec1 = segment.dec1;
   s.SegRecord = first;
   s.SegPhase = phase;
-  s.SegLead = s.Lead;
+  s.SegLead = AimLead(s);
 }
 
 // The frames of the second run on from SegPhase; those that reach beyond SegRA1's record
@@ -92,7 +92,7 @@ struct FramePoint {
 FramePoint PointOfFrame(const TrackerState& s) {
   const int fps = FramesPerSecond(s);
   // A lead changed since the whole-second step moves the target at once.
-  double frames = (s.SegPhase + s.Lead - s.SegLead) * fps + s.FrameIndex;
+  double frames = (s.SegPhase + AimLead(s) - s.SegLead) * fps + s.FrameIndex;
   const double shift = std::floor(frames / fps);
   if (shift == 0 || s.SegRecord < 1) return {s.SegRA0, s.SegDec0, s.RAStep, s.DecStep, frames};
   const double record = s.SegRecord + shift;
@@ -223,7 +223,7 @@ PassStart FindPassStart(Context& ctx) {
     s.RAStep = s.DecStep = 0;
     s.SegRecord = 0;
     s.SegPhase = 0;
-    s.SegLead = s.Lead;
+    s.SegLead = AimLead(s);
     return PassStart::Found;
   }
   s.PassIndex = static_cast<std::uint16_t>(count + 1);
@@ -260,8 +260,8 @@ PassStep AdvancePassSegment(Context& ctx) {
   const PassStep step = i > last ? PassStep::LastTarget : PassStep::GoesOn;
   if (step == PassStep::GoesOn) {
     // The first frame of a second comes at half past, half a second before record i, the
-    // first not yet past; the target is taken Lead seconds later than that.
-    TakeSegmentAt(s, i - 0.5 + s.Lead);
+    // first not yet past; the target is taken AimLead seconds later than that.
+    TakeSegmentAt(s, i - 0.5 + AimLead(s));
     s.PassIndex = static_cast<std::uint16_t>(i);
   }
   const int fps = FramesPerSecond(s);
@@ -309,7 +309,7 @@ PassStep TrackPassStep(Context& ctx) {
     const double percent = std::nearbyint(100.0 * s.PassIndex / s.PassCount);
     if (!s.MountSilent)
       ShowStatus(ctx.display,
-                 "  " + std::to_string(static_cast<long>(percent)) + " % of pass, " + LeadText(s.Lead));
+                 "  " + std::to_string(static_cast<long>(percent)) + " % of pass, " + AimText(s));
     // With the records used up this frame's goto is the pass's last: it holds the target
     // the mount was last sent rather than going back to the start of the last segment.
     if (step == PassStep::LastTarget) return step;

@@ -22,6 +22,7 @@ TEST_F(LeadSettingsTest, WithoutAFileTheLeadIsOneAndAHalfSecondsAndLearnt) {
   ASSERT_TRUE(LoadLeadSettings(ctx).ok());
   EXPECT_DOUBLE_EQ(state.Lead, 1.5);
   EXPECT_TRUE(state.LearnLead);
+  EXPECT_FALSE(state.AddDelivery);
   EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
 
@@ -29,15 +30,18 @@ TEST_F(LeadSettingsTest, SavedLeadComesBackInTheNextRunAndTheParametersStayTenLi
   WriteWholeFile(paramPath, "0\n0\n0\n1\n102\n15\n320\n240\n1\n1\n");
   state.Lead = 2.345;
   state.LearnLead = false;
+  state.AddDelivery = true;
   ASSERT_TRUE(SaveLeadSettings(ctx).ok());
-  EXPECT_EQ(ReadWholeFile(settingsPath()), "lead 2.345\nlearn off\n");
+  EXPECT_EQ(ReadWholeFile(settingsPath()), "lead 2.345\nlearn off\ndelivery on\n");
   EXPECT_EQ(ReadWholeFile(paramPath), "0\n0\n0\n1\n102\n15\n320\n240\n1\n1\n");
 
   state.Lead = 0;
   state.LearnLead = true;
+  state.AddDelivery = false;
   ASSERT_TRUE(LoadLeadSettings(ctx).ok());
   EXPECT_DOUBLE_EQ(state.Lead, 2.345);
   EXPECT_FALSE(state.LearnLead);
+  EXPECT_TRUE(state.AddDelivery);
 }
 
 struct FileCase {
@@ -45,6 +49,7 @@ struct FileCase {
   bool ok;
   double lead;
   bool learn;
+  bool delivery = false;
 };
 
 class LeadSettingsFile : public LeadSettingsTest, public ::testing::WithParamInterface<FileCase> {};
@@ -58,6 +63,7 @@ TEST_P(LeadSettingsFile, IsReadLineByLine) {
   }
   EXPECT_DOUBLE_EQ(state.Lead, GetParam().lead);
   EXPECT_EQ(state.LearnLead, GetParam().learn);
+  EXPECT_EQ(state.AddDelivery, GetParam().delivery);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, LeadSettingsFile,
@@ -67,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Contents, LeadSettingsFile,
                                            FileCase{"lead soon\nlearn off\n", false, 1.5, true},
                                            FileCase{"lead 2\nlearn maybe\n", false, 2.0, true},
                                            FileCase{"lead nan\n", false, 1.5, true},
-                                           FileCase{"1.7\n", false, 1.5, true}));
+                                           FileCase{"1.7\n", false, 1.5, true},
+                                           FileCase{"delivery on\nlead 0.3\n", true, 0.3, true, true},
+                                           FileCase{"lead 0.3\ndelivery soon\n", false, 0.3, true}));
 
 TEST_F(LeadSettingsTest, AFailedSaveSaysWhy) {
   options.paramFile = UnwritablePath();

@@ -394,14 +394,15 @@ TEST_F(MountSession, AMountThatRestartsItsSlewGetsGotosSparingly) {
     bool targetMoves;
     double raAxisDegPerSec, decDegPerSec;
     int gotos;  // sent in 30 frames at 15 a second
+    double intervalSeconds;
   };
   const Case cases[] = {
-      {"redirecting mount, moving target", false, true, 2.0, 0.5, 30},
-      {"redirecting mount, fixed target", false, false, 0, 0, 30},
-      {"restarting mount, moving target", true, true, 0.5, 0.5, 4},  // frames 0, 8, 16, 24
-      {"restarting mount, fast in RA", true, true, 2.0, 0.5, 2},     // 1.2 s: frames 0, 18
-      {"restarting mount, fast in Dec", true, true, 0.2, -1.25, 3},  // 0.75 s: frames 0, 12, 24
-      {"restarting mount, fixed target", true, false, 0, 0, 1},
+      {"redirecting mount, moving target", false, true, 2.0, 0.5, 30, 0},
+      {"redirecting mount, fixed target", false, false, 0, 0, 30, 0},
+      {"restarting mount, moving target", true, true, 0.5, 0.5, 4, 0.5},   // frames 0, 8, 16, 24
+      {"restarting mount, fast in RA", true, true, 2.0, 0.5, 2, 1.2},      // frames 0, 18
+      {"restarting mount, fast in Dec", true, true, 0.2, -1.25, 3, 0.75},  // frames 0, 12, 24
+      {"restarting mount, fixed target", true, false, 0, 0, 1, 0.5},
   };
   for (const auto& c : cases) {
     MountRig t;
@@ -428,6 +429,12 @@ TEST_F(MountSession, AMountThatRestartsItsSlewGetsGotosSparingly) {
       t.clock.advanceSeconds(1.0 / 15);
     }
     EXPECT_EQ(gotos, c.gotos) << c.name;
+    // Each goto is on the line for its 31 bytes at 960 a second, then held until the next:
+    // on average half of that.
+    const double held = c.restarts ? c.intervalSeconds : 1.0 / 15;
+    if (c.targetMoves) {
+      EXPECT_DOUBLE_EQ(t.state.DeliverySeconds, 31.0 / 960 + held / 2) << c.name;
+    }
   }
 }
 

@@ -73,6 +73,24 @@ TEST_P(LeadTargetTest, TargetIsTheRecordsPositionLeadSecondsAhead) {
 
 INSTANTIATE_TEST_SUITE_P(Leads, LeadTargetTest, ::testing::Values(1.5, 0.0, 0.7, 2.3, 3.96, -1.2));
 
+// With the delivery time added the target is as far ahead as the lead and that time
+// together; without, the delivery time changes nothing.
+TEST_F(LeadTest, TheDeliveryTimeIsAddedToTheLeadOnlyWhenAsked) {
+  for (const bool add : {false, true}) {
+    state.AddDelivery = add;
+    state.DeliverySeconds = 0.07;
+    state.PassIndex = 0;
+    ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
+    for (int frame = 0; frame < Fps; ++frame) {
+      ASSERT_EQ(Frame(20, frame), PassStep::GoesOn);
+      const double at = 20.5 + static_cast<double>(frame) / Fps + 1.5 + (add ? 0.07 : 0.0);
+      EXPECT_NEAR(state.ObjDecDeg, RecordsDec(at), 1e-9) << add << " " << frame;
+      EXPECT_NEAR(state.ObjRAHours, RecordsRA(at), 1e-9) << add << " " << frame;
+    }
+    EXPECT_EQ(AimText(state), add ? "lead 1.50 s + 0.07 s line" : "lead 1.50 s");
+  }
+}
+
 TEST_F(LeadTest, ALeadChangedWithinASecondMovesTheTargetAtOnce) {
   ASSERT_EQ(FindPassStart(ctx), PassStart::Found);
   ASSERT_EQ(Frame(20, 0), PassStep::GoesOn);
