@@ -36,8 +36,9 @@ struct PassRun {
   bool autoOn;
   bool predictionError;
   bool loaded;
-  bool learnLead;      // the lead learnt from the measured along-track error (Auto on)
-  double leadSeconds;  // the lead the pass starts with
+  bool learnLead;            // the lead learnt from the measured along-track error (Auto on)
+  double leadSeconds;        // the lead the pass starts with
+  bool addDelivery = false;  // the goto's own delivery time added to the lead
 };
 
 constexpr auto kSettling = sim::MountKind::Settling;
@@ -45,24 +46,27 @@ constexpr auto kServo = sim::MountKind::Servo;
 constexpr auto kAbort = sim::MountKind::AbortRestart;
 
 // Auto off with no prediction error and the lead set to the mount's lag: what interpolation
-// and the line leave. Auto on with a prediction error, the lead learnt or fixed at 1.5 s.
+// and the line leave, and with the goto's delivery added to the lead, what is left of that.
+// Auto on with a prediction error, the lead learnt or fixed at 1.5 s.
 constexpr PassRun kRuns[] = {
     {kSettling, 1.9, false, true, false, false, 1.5}, {kSettling, 1.9, true, true, false, false, 1.5},
     {kSettling, 1.9, true, true, false, true, 1.5},
 
-    {kServo, 0.3, false, false, false, false, 0.3},   {kServo, 0.3, false, true, false, false, 1.5},
-    {kServo, 0.3, true, true, false, false, 1.5},     {kServo, 0.3, true, true, false, true, 1.5},
-    {kServo, 0.3, true, true, true, true, 1.5},
+    {kServo, 0.3, false, false, false, false, 0.3},   {kServo, 0.3, false, false, false, false, 0.3, true},
+    {kServo, 0.3, false, true, false, false, 1.5},    {kServo, 0.3, true, true, false, false, 1.5},
+    {kServo, 0.3, true, true, false, true, 1.5},      {kServo, 0.3, true, true, true, true, 1.5},
 
-    {kServo, 1.0, false, false, false, false, 1.0},   {kServo, 1.0, false, true, false, false, 1.5},
-    {kServo, 1.0, true, true, false, false, 1.5},     {kServo, 1.0, true, true, false, true, 1.5},
-    {kServo, 1.0, true, true, true, true, 1.5},
+    {kServo, 1.0, false, false, false, false, 1.0},   {kServo, 1.0, false, false, false, false, 1.0, true},
+    {kServo, 1.0, false, true, false, false, 1.5},    {kServo, 1.0, true, true, false, false, 1.5},
+    {kServo, 1.0, true, true, false, true, 1.5},      {kServo, 1.0, true, true, true, true, 1.5},
 
-    {kServo, 2.0, false, false, false, false, 2.0},   {kServo, 2.0, false, true, false, false, 1.5},
-    {kServo, 2.0, true, true, false, false, 1.5},     {kServo, 2.0, true, true, false, true, 1.5},
-    {kServo, 2.0, true, true, true, true, 1.5},
+    {kServo, 2.0, false, false, false, false, 2.0},   {kServo, 2.0, false, false, false, false, 2.0, true},
+    {kServo, 2.0, false, true, false, false, 1.5},    {kServo, 2.0, true, true, false, false, 1.5},
+    {kServo, 2.0, true, true, false, true, 1.5},      {kServo, 2.0, true, true, true, true, 1.5},
 
-    {kAbort, 0.3, false, false, false, false, 0.3},   {kAbort, 0.3, true, true, false, true, 1.5},
+    {kAbort, 0.3, false, false, false, false, 0.3},   {kAbort, 0.3, false, false, false, false, 0.3, true},
+    {kAbort, 0.3, true, true, false, true, 1.5},      {kAbort, 1.0, false, false, false, false, 1.0, true},
+    {kAbort, 1.0, true, true, false, true, 1.5},
 };
 constexpr double kAutoAfterSeconds = 3.0;
 constexpr double kSettleSeconds = 10.0;
@@ -79,7 +83,7 @@ std::string RunName(const PassRun& run) {
   std::snprintf(lead, sizeof lead, "/lead_%.1fs", run.leadSeconds);
   return std::string("SimulatedPass/") + kind + "_" + lag + (run.autoOn ? "/auto_on" : "/auto_off") +
          (run.predictionError ? "/error" : "/exact") + (run.learnLead ? "/learnt" : lead) +
-         (run.loaded ? "/loaded" : "");
+         (run.addDelivery ? "/delivery" : "") + (run.loaded ? "/loaded" : "");
 }
 
 sim::SimulationSettings SettingsFor(const PassRun& run) {
@@ -106,6 +110,7 @@ void RunPass(benchmark::State& bench, const PassRun& run) {
     TrackerState& state = rig.state;
     state.Lead = run.leadSeconds;
     state.LearnLead = run.learnLead;
+    state.AddDelivery = run.addDelivery;
     Clock& clock = rig.clock;
     const auto seconds = [&clock](std::int64_t counts) {
       return static_cast<double>(counts) / clock.frequency();
