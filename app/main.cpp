@@ -15,7 +15,7 @@
 #include "app/quit_key_filter.h"
 #include "app/quit_signals.h"
 #include "app/real_clock.h"
-#include "app/realtime_priority.h"
+#include "app/realtime_kit.h"
 #include "app/session_log.h"
 #include "config/data_folder.h"
 
@@ -94,9 +94,13 @@ int main(int argc, char** argv) {
     for (const std::string& hint : assembly.simulation->hints()) window.log(hint);
   program.FormCreate();
   // Where the system grants none, the cycle runs as before: nothing to tell the operator.
-  if (orv::RaiseFrameCyclePriority().ok())
-    window.log("The frame cycle runs at real-time priority " + std::to_string(orv::kFrameCyclePriority) +
-               ", so other programs' work does not delay its frames.");
+  if (const orv::RealtimeGrant grant = orv::RaiseFrameCyclePriority();
+      grant.way != orv::RealtimeGrant::Way::None) {
+    const char* by = grant.way == orv::RealtimeGrant::Way::RealtimeKit ? "RealtimeKit"
+                                                                       : "the real-time limit or privilege";
+    window.log("The frame cycle runs at real-time priority " + std::to_string(grant.priority) +
+               ", granted by " + by + ", so other programs' work does not delay its frames.");
+  }
   while (program.running()) {
     if (program.idleInstalled()) {
       program.AppIdle();

@@ -2,18 +2,20 @@
 // against its deadline, and how much processor time the waiting costs, at 15 cycles a
 // second. The cycle's own work is left out (the subsystems are recorders), so what is
 // measured is the wait. Once at the ordinary priority, once at the real-time priority the
-// program asks for where the system grants it.
+// program asks for where the system grants it (its own limit, or RealtimeKit), named in the
+// row's label.
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "app/qt_event_pump.h"
 #include "app/real_clock.h"
-#include "app/realtime_priority.h"
+#include "app/realtime_kit.h"
 #include "bench_stats.h"
 #include "program_fixture.h"
 
@@ -24,10 +26,14 @@ void BM_FramePacing(benchmark::State& bench) {
   const int seconds = static_cast<int>(bench.range(0));
   const bool realtime = bench.range(1) != 0;
   if (realtime) {
-    if (Status raised = RaiseFrameCyclePriority(); !raised.ok()) {
-      bench.SkipWithError(raised.message().c_str());
+    const RealtimeGrant grant = RaiseFrameCyclePriority();
+    if (grant.way == RealtimeGrant::Way::None) {
+      bench.SkipWithError(grant.reason.c_str());
       return;
     }
+    bench.SetLabel(
+        (grant.way == RealtimeGrant::Way::RealtimeKit ? "RealtimeKit priority " : "limit priority ") +
+        std::to_string(grant.priority));
   }
   for (auto _ : bench) {
     TrackerState state;
