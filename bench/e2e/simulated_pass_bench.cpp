@@ -12,13 +12,15 @@
 // picture to tick it on (auto_at_s -1), from thirteen seconds into the pass) and the share
 // of those frames on which the star the program follows is the satellite. The runs take
 // about two minutes each; pick some with --benchmark_filter, e.g.
-// --benchmark_filter='servo_1.0s/auto_on'.
+// --benchmark_filter='servo_1.0s/auto_on'. With ORVANE_BENCH_TELEMETRY=FOLDER each run also
+// writes its telemetry there (one CSV a run, scripts/plot-telemetry draws it).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ constexpr PassRun kRuns[] = {
 
     {kAbort, 0.3, false, false, false, false, 0.3},   {kAbort, 0.3, false, false, false, false, 0.3, true},
     {kAbort, 0.3, true, true, false, true, 1.5},      {kAbort, 1.0, false, false, false, false, 1.0, true},
-    {kAbort, 1.0, true, true, false, true, 1.5},
+    {kAbort, 1.0, true, true, false, true, 1.5},      {kAbort, 1.0, true, true, true, true, 1.5},
 };
 constexpr double kAutoAfterSeconds = 3.0;
 constexpr double kSettleSeconds = 10.0;
@@ -102,6 +104,12 @@ sim::SimulationSettings SettingsFor(const PassRun& run) {
 void RunPass(benchmark::State& bench, const PassRun& run) {
   for (auto _ : bench) {
     ProgramRig rig;
+    // A run's frame-by-frame record, to see where a pass went wrong.
+    if (const char* folder = std::getenv("ORVANE_BENCH_TELEMETRY")) {
+      std::string name = RunName(run);
+      std::replace(name.begin(), name.end(), '/', '_');
+      rig.telemetry = std::string(folder) + "/" + name + ".csv";
+    }
     std::string error;
     if (!rig.start(SettingsFor(run), error)) {
       bench.SkipWithError(error.c_str());

@@ -77,6 +77,7 @@ class ProgramRig {
     Options options;
     options.simulate = true;
     options.simulatedMount = settings.alignment;
+    options.telemetry = telemetry;
     AssemblyHooks hooks;
     hooks.simulation = settings;
     hooks.openMount = [this](const Options& options, sim::Simulation*) {
@@ -102,6 +103,9 @@ class ProgramRig {
   }
 
   // Start-up, then the pass loaded and Track ticked.
+  // Where the passes' telemetry goes; empty: none. Set before starting.
+  std::string telemetry;
+
   bool start(const sim::SimulationSettings& settings, std::string& error) {
     if (!startUp(settings, error)) return false;
     program->loadfile();
