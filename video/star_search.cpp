@@ -108,6 +108,10 @@ SearchArea PeakArea(const TrackerState& state) {
           inBlock(row + FollowRadius)};
 }
 
+std::int32_t Red(const TrackerState& state, std::int32_t col, std::int32_t row) {
+  return state.BoxRows[static_cast<std::size_t>(row)][col * 3 + 2];
+}
+
 // Row-major search of the area for the strictly brightest red byte; returns the whole
 // box's mean red value.
 double FindPeak(TrackerState& state, const SearchArea& area) {
@@ -115,9 +119,8 @@ double FindPeak(TrackerState& state, const SearchArea& area) {
   state.PeakValue = 0;
   double sum = 0.0, count = 0.0;
   for (std::int32_t r = 0; r < state.BoxSize; ++r) {
-    const std::uint8_t* row = state.BoxRows[static_cast<std::size_t>(r)];
     for (std::int32_t c = 0; c < state.BoxSize; ++c) {
-      const std::int32_t v = row[c * 3 + 2];
+      const std::int32_t v = Red(state, c, r);
       sum += v;
       count += 1.0;
       if (v > state.PeakValue && c >= area.left && c <= area.right && r >= area.top && r <= area.bottom) {
@@ -128,6 +131,46 @@ double FindPeak(TrackerState& state, const SearchArea& area) {
     }
   }
   return sum / count;
+}
+
+// Whether no pixel beside (col, row) in the box image is brighter.
+bool IsLocalPeak(const TrackerState& state, std::int32_t col, std::int32_t row) {
+  const std::int32_t v = Red(state, col, row);
+  for (std::int32_t r = std::max(row - 1, 0); r <= std::min(row + 1, state.BoxSize - 1); ++r)
+    for (std::int32_t c = std::max(col - 1, 0); c <= std::min(col + 1, state.BoxSize - 1); ++c)
+      if (Red(state, c, r) > v) return false;
+  return true;
+}
+
+// While a star is followed, the peak taken is that of the object nearest its last position
+// that stands above `threshold`, not the brightest in the area: a brighter field star
+// streaming past within FollowRadius would otherwise take the lock. Of two as near, the
+// brighter. Returns false, the peak left as it is, when nothing there stands above it.
+bool FindNearestPeak(TrackerState& state, const SearchArea& area, double threshold) {
+  const double lastCol = state.StarX - state.BoxLeft;
+  const double lastRow = state.StarY - state.BoxTop;
+  bool found = false;
+  double nearest = 0;
+  for (std::int32_t r = area.top; r <= area.bottom; ++r) {
+    for (std::int32_t c = area.left; c <= area.right; ++c) {
+      const std::int32_t v = Red(state, c, r);
+      if (v < threshold || !IsLocalPeak(state, c, r)) continue;
+      const double distance = std::hypot(c - lastCol, r - lastRow);
+      if (found && (distance > nearest || (distance == nearest && v <= state.PeakValue))) continue;
+      found = true;
+      nearest = distance;
+      state.PeakValue = v;
+      state.PeakCol = c;
+      state.PeakRow = r;
+    }
+  }
+  return found;
+}
+
+// Whether a followed star's new centre lies farther from its last position than it can
+// move in a frame: the light of something else joined to it, not the star moving.
+bool Jumped(const TrackerState& state, double x, double y) {
+  return std::abs(x - state.StarX) > FollowRadius || std::abs(y - state.StarY) > FollowRadius;
 }
 
 std::string FixedTwoDecimals(double value) {
@@ -188,20 +231,26 @@ void AnalyseFrame(Context& ctx) {
   CopyBox(state);
   ctx.display.showFrame(state.ShownBitmap);
 
-  const double average = std::max(FindPeak(state, PeakArea(state)), 10.0);
+  const SearchArea area = PeakArea(state);
+  const double average = std::max(FindPeak(state, area), 10.0);
+  state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
+  if (state.StarFollowed) FindNearestPeak(state, area, state.MinRatio * average);
   const double ratio = state.PeakValue / average;
   ctx.display.show(Control::Intensity, std::to_string(state.PeakValue));
-  state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
   ctx.display.show(Control::Ratio, FixedTwoDecimals(ratio));
 
   if (ratio >= state.MinRatio) {
     const BoxPoint centre = StarCentroid(state, SkyLevel(state));
-    state.StarX = state.BoxLeft + centre.col;
-    state.StarY = state.BoxTop + centre.row;
-    state.StarLocked = true;
-    state.StarFollowed = true;
-    MeasureTrackingError(state);
-    return;
+    const double x = state.BoxLeft + centre.col;
+    const double y = state.BoxTop + centre.row;
+    if (!state.StarFollowed || !Jumped(state, x, y)) {
+      state.StarX = x;
+      state.StarY = y;
+      state.StarLocked = true;
+      state.StarFollowed = true;
+      MeasureTrackingError(state);
+      return;
+    }
   }
   // A star followed and not found near where it was is lost, not exchanged for whatever
   // else is in the box: its last position stays, and it is looked for there again.

@@ -184,9 +184,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FieldStarCase{"EntersTheBox", 14, 3, 99, 99, {true, true, true, true, true, true, true}},
         FieldStarCase{"CloseBeside", 5, -4, 99, 99, {true, true, true, true, true}},
+        // Within a frame's move of the satellite: the nearer object is followed, not the brighter.
+        FieldStarCase{"WithinAFrameMove", 3, 2, 99, 99, {true, true, true, true, true, true}},
         FieldStarCase{"SatelliteFadesBriefly", 8, 0, 2, 4, {true, true, false, false, true, true}},
         FieldStarCase{"SatelliteGone", -6, 6, 1, 99, {true, false, false, false, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A brighter streak whose light joins the followed satellite's pulls the centre of light
+// farther than the satellite can move in a frame: that is a lost lock, not the satellite.
+TEST(FollowedStar, ACentreThatJumpsIsALostLock) {
+  VideoRig rig;
+  CaptureSetup(rig.ctx);
+  setfield(rig.ctx, 150, 100);
+  Image first(320, 240);
+  Paint(first, 150, 100, 120);
+  rig.state.FrameBitmap = first;
+  AnalyseFrame(rig.ctx);
+  ASSERT_TRUE(rig.state.StarLocked);
+
+  Image joined(320, 240);
+  Paint(joined, 150, 100, 120);
+  for (int x = 151; x <= 157; ++x) Paint(joined, x, 100, 250);
+  rig.state.FrameBitmap = joined;
+  AnalyseFrame(rig.ctx);
+  EXPECT_FALSE(rig.state.StarLocked);
+  EXPECT_EQ(rig.state.StarX, 150);
+  EXPECT_EQ(rig.state.StarY, 100);
+
+  rig.state.FrameBitmap = first;
+  AnalyseFrame(rig.ctx);
+  EXPECT_TRUE(rig.state.StarLocked);
+  EXPECT_EQ(rig.state.StarX, 150);
+}
 
 // A star drawn as the camera would see it: a round spot of light centred between pixels,
 // over a sky of its own level. Its centre is the reference the search must find.
