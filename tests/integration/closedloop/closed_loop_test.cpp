@@ -92,6 +92,26 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
     if (!p.visible) return 1e9;
     return std::hypot(p.x - state.RefRA, p.y - state.RefDec);
   }
+  // How the satellite is held over up to `frames` tracked frames: pixels off the boresight.
+  struct Hold {
+    int frames = 0, lockedFrames = 0;
+    double worst = 0, rms = 0;
+  };
+  Hold holdFor(int frames) {
+    Hold hold;
+    double squares = 0;
+    for (int i = 0; i < frames; ++i) {
+      program->AppIdle();
+      if (state.Mode != ModePassTracking) break;
+      ++hold.frames;
+      hold.lockedFrames += state.StarLocked;
+      const double off = satelliteOffBoresight();
+      hold.worst = std::max(hold.worst, off);
+      squares += off * off;
+    }
+    if (hold.frames > 0) hold.rms = std::sqrt(squares / hold.frames);
+    return hold;
+  }
 };
 
 TEST_P(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
@@ -119,22 +139,11 @@ TEST_P(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
   ASSERT_TRUE(state.AutoGuide);
 
   runFor(6.0);
-  double worst = 0;
-  int lockedFrames = 0, frames = 0;
-  double squares = 0;
-  for (int i = 0; i < 5 * 15; ++i) {
-    program->AppIdle();
-    if (state.Mode != ModePassTracking) break;
-    ++frames;
-    lockedFrames += state.StarLocked;
-    const double off = satelliteOffBoresight();
-    worst = std::max(worst, off);
-    squares += off * off;
-  }
-  ASSERT_GT(frames, 60);
-  EXPECT_EQ(lockedFrames, frames);
-  EXPECT_LT(worst, 3.0);
-  EXPECT_LT(std::sqrt(squares / frames), 1.5);
+  const Hold hold = holdFor(5 * 15);
+  ASSERT_GT(hold.frames, 60);
+  EXPECT_EQ(hold.lockedFrames, hold.frames);
+  EXPECT_LT(hold.worst, 3.0);
+  EXPECT_LT(hold.rms, 1.5);
 }
 
 // The operator's way: no knowledge of where the satellite is, only the acquire action,
@@ -244,22 +253,13 @@ TEST_P(RestartingMount, IsToldApartAndFollowsThePassWithAutoOn) {
   window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
   window.setChecked(Control::Auto, true);
   runFor(10.0);
-  double worst = 0, squares = 0;
-  int frames = 0, lockedFrames = 0;
-  for (int i = 0; i < 20 * 15 && state.Mode == ModePassTracking; ++i) {
-    program->AppIdle();
-    ++frames;
-    lockedFrames += state.StarLocked;
-    const double off = satelliteOffBoresight();
-    worst = std::max(worst, off);
-    squares += off * off;
-  }
-  ASSERT_GT(frames, 200);
-  EXPECT_EQ(lockedFrames, frames);
+  const Hold hold = holdFor(20 * 15);
+  ASSERT_GT(hold.frames, 200);
+  EXPECT_EQ(hold.lockedFrames, hold.frames);
   // Half a second between restarts leaves a satellite a few pixels of sawtooth about the
   // boresight (2 px RMS, 3.5 px at worst here), where a redirecting mount holds it within one.
-  EXPECT_LT(std::sqrt(squares / frames), 4.0);
-  EXPECT_LT(worst, 8.0);
+  EXPECT_LT(hold.rms, 4.0);
+  EXPECT_LT(hold.worst, 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Polar, RestartingMount, ::testing::Values('P'));

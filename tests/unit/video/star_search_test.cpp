@@ -106,18 +106,26 @@ std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << "mo
 
 class Following : public ::testing::TestWithParam<MoveCase> {};
 
-TEST_P(Following, TracksTheStarToItsPixel) {
-  const MoveCase& c = GetParam();
-  VideoRig rig;
+// Picks and locks a one-pixel star of brightness `red` at (150, 100); the picture it was
+// found in.
+Image LockAt150And100(VideoRig& rig, std::uint8_t red) {
   CaptureSetup(rig.ctx);
   setfield(rig.ctx, 150, 100);
   Image first(320, 240);
-  Paint(first, 150, 100, 220);
+  Paint(first, 150, 100, red);
   rig.state.FrameBitmap = first;
   AnalyseFrame(rig.ctx);
-  ASSERT_TRUE(rig.state.StarLocked);
-  ASSERT_EQ(rig.state.StarX, 150);
-  ASSERT_EQ(rig.state.StarY, 100);
+  EXPECT_TRUE(rig.state.StarLocked);
+  EXPECT_EQ(rig.state.StarX, 150);
+  EXPECT_EQ(rig.state.StarY, 100);
+  return first;
+}
+
+TEST_P(Following, TracksTheStarToItsPixel) {
+  const MoveCase& c = GetParam();
+  VideoRig rig;
+  LockAt150And100(rig, 220);
+  ASSERT_FALSE(::testing::Test::HasFailure());
 
   Image moved(320, 240);
   Paint(moved, 150 + c.dx, 100 + c.dy, 220);
@@ -194,13 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
 // farther than the satellite can move in a frame: that is a lost lock, not the satellite.
 TEST(FollowedStar, ACentreThatJumpsIsALostLock) {
   VideoRig rig;
-  CaptureSetup(rig.ctx);
-  setfield(rig.ctx, 150, 100);
-  Image first(320, 240);
-  Paint(first, 150, 100, 120);
-  rig.state.FrameBitmap = first;
-  AnalyseFrame(rig.ctx);
-  ASSERT_TRUE(rig.state.StarLocked);
+  const Image first = LockAt150And100(rig, 120);
+  ASSERT_FALSE(::testing::Test::HasFailure());
 
   Image joined(320, 240);
   Paint(joined, 150, 100, 120);
