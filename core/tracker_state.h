@@ -89,6 +89,7 @@ struct TrackerState {
   // True once a frame has found the star: from then on it is looked for only near where it
   // was last seen, until the operator picks another.
   bool StarFollowed = false;
+  std::int32_t FollowedPeak = 0;       // the followed star's brightest pixel when last found
   std::vector<std::uint8_t> BlobSeen;  // the centroid's scratch, one entry a box pixel
   std::vector<std::int32_t> BlobQueue;
   double MinRatio = 0;

@@ -142,7 +142,7 @@ bool IsLocalPeak(const TrackerState& state, std::int32_t col, std::int32_t row) 
   return true;
 }
 
-// While a star is followed, the peak taken is that of the object nearest its last position
+// While a star is held, the peak taken is that of the object nearest its last position
 // that stands above `threshold`, not the brightest in the area: a brighter field star
 // streaming past within FollowRadius would otherwise take the lock. Of two as near, the
 // brighter. Returns false, the peak left as it is, when nothing there stands above it.
@@ -168,9 +168,17 @@ bool FindNearestPeak(TrackerState& state, const SearchArea& area, double thresho
 }
 
 // Whether a followed star's new centre lies farther from its last position than it can
-// move in a frame: the light of something else joined to it, not the star moving.
+// move in a frame, its centre a pixel off its brightest one at most: the light of something
+// else joined to it, not the star moving.
 bool Jumped(const TrackerState& state, double x, double y) {
-  return std::abs(x - state.StarX) > FollowRadius || std::abs(y - state.StarY) > FollowRadius;
+  constexpr double kJump = FollowRadius + 1;
+  return std::abs(x - state.StarX) > kJump || std::abs(y - state.StarY) > kJump;
+}
+
+// What a candidate for the held star must reach: the lock's threshold, and half the star's
+// own last peak, so that the sky's noise nearer to it than the star is not taken for it.
+double HeldStarThreshold(const TrackerState& state, double average) {
+  return std::max(state.MinRatio * average, state.FollowedPeak / 2.0);
 }
 
 std::string FixedTwoDecimals(double value) {
@@ -234,7 +242,8 @@ void AnalyseFrame(Context& ctx) {
   const SearchArea area = PeakArea(state);
   const double average = std::max(FindPeak(state, area), 10.0);
   state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
-  if (state.StarFollowed) FindNearestPeak(state, area, state.MinRatio * average);
+  // Once lost, the star is looked for as at first: the brightest near where it was.
+  if (state.StarFollowed && state.StarLocked) FindNearestPeak(state, area, HeldStarThreshold(state, average));
   const double ratio = state.PeakValue / average;
   ctx.display.show(Control::Intensity, std::to_string(state.PeakValue));
   ctx.display.show(Control::Ratio, FixedTwoDecimals(ratio));
@@ -248,6 +257,7 @@ void AnalyseFrame(Context& ctx) {
       state.StarY = y;
       state.StarLocked = true;
       state.StarFollowed = true;
+      state.FollowedPeak = state.PeakValue;
       MeasureTrackingError(state);
       return;
     }

@@ -207,7 +207,7 @@ TEST(FollowedStar, ACentreThatJumpsIsALostLock) {
 
   Image joined(320, 240);
   Paint(joined, 150, 100, 120);
-  for (int x = 151; x <= 157; ++x) Paint(joined, x, 100, 250);
+  for (int x = 151; x <= 159; ++x) Paint(joined, x, 100, 250);
   rig.state.FrameBitmap = joined;
   AnalyseFrame(rig.ctx);
   EXPECT_FALSE(rig.state.StarLocked);
@@ -218,6 +218,22 @@ TEST(FollowedStar, ACentreThatJumpsIsALostLock) {
   AnalyseFrame(rig.ctx);
   EXPECT_TRUE(rig.state.StarLocked);
   EXPECT_EQ(rig.state.StarX, 150);
+}
+
+// A speck of the sky's noise nearer to the held satellite's last position than the
+// satellite has moved is not taken for it: a candidate must stand half as bright.
+TEST(FollowedStar, AFaintSpeckNearerIsNotTheStar) {
+  VideoRig rig;
+  LockAt150And100(rig, 120);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  Image next(320, 240);
+  Paint(next, 152, 100, 120);
+  Paint(next, 150, 101, 40);
+  rig.state.FrameBitmap = next;
+  AnalyseFrame(rig.ctx);
+  EXPECT_TRUE(rig.state.StarLocked);
+  EXPECT_EQ(rig.state.StarX, 152);
+  EXPECT_EQ(rig.state.StarY, 100);
 }
 
 // A star drawn as the camera would see it: a round spot of light centred between pixels,
