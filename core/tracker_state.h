@@ -89,7 +89,9 @@ struct TrackerState {
   // True once a frame has found the star: from then on it is looked for only near where it
   // was last seen, until the operator picks another.
   bool StarFollowed = false;
-  std::int32_t FollowedPeak = 0;       // the followed star's brightest pixel when last found
+  std::int32_t FollowedPeak = 0;  // the followed star's brightest pixel when last found
+  // How far the held star moved from the frame before to the last, pixels; 0 once lost.
+  double StarStepX = 0, StarStepY = 0;
   std::vector<std::uint8_t> BlobSeen;  // the centroid's scratch, one entry a box pixel
   std::vector<std::int32_t> BlobQueue;
   double MinRatio = 0;

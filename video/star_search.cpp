@@ -91,16 +91,29 @@ struct SearchArea {
   std::int32_t left, top, right, bottom;
 };
 
+// Where a followed star is looked for: where it was last seen, moved on as far as it moved
+// in the frame before while it is held. A satellite being pulled to the boresight, or
+// lurching behind a mount that restarts its slews, moves steadily further in a frame than
+// one that is held there.
+struct Expected {
+  double x, y;
+};
+
+Expected ExpectedStar(const TrackerState& state) {
+  return {state.StarX + state.StarStepX, state.StarY + state.StarStepY};
+}
+
 // The whole box; or, while a star is followed, the square of FollowRadius around where it
-// was last seen, within the block copied from the frame.
+// is expected, within the block copied from the frame.
 SearchArea PeakArea(const TrackerState& state) {
   const std::int32_t last = state.BoxSize - 1;
   if (!state.StarFollowed) return {0, 0, last, last};
   const std::int32_t block = std::max(last - 1, 0);
-  const std::int64_t col = PixelOf(state.StarX) - state.BoxLeft;
-  const std::int64_t row = PixelOf(state.StarY) - state.BoxTop;
+  const Expected expected = ExpectedStar(state);
+  const std::int64_t col = PixelOf(expected.x) - state.BoxLeft;
+  const std::int64_t row = PixelOf(expected.y) - state.BoxTop;
   auto inBlock = [block](std::int64_t v) { return ToInt32(std::clamp<std::int64_t>(v, 0, block)); };
-  // A last position outside the block leaves an empty area: nothing is found there.
+  // A position outside the block leaves an empty area: nothing is found there.
   if (col + FollowRadius < 0 || row + FollowRadius < 0 || col - FollowRadius > block ||
       row - FollowRadius > block)
     return {1, 1, 0, 0};
@@ -142,13 +155,14 @@ bool IsLocalPeak(const TrackerState& state, std::int32_t col, std::int32_t row) 
   return true;
 }
 
-// While a star is held, the peak taken is that of the object nearest its last position
+// While a star is held, the peak taken is that of the object nearest where it is expected
 // that stands above `threshold`, not the brightest in the area: a brighter field star
 // streaming past within FollowRadius would otherwise take the lock. Of two as near, the
 // brighter. Returns false, the peak left as it is, when nothing there stands above it.
 bool FindNearestPeak(TrackerState& state, const SearchArea& area, double threshold) {
-  const double lastCol = state.StarX - state.BoxLeft;
-  const double lastRow = state.StarY - state.BoxTop;
+  const Expected expected = ExpectedStar(state);
+  const double lastCol = expected.x - state.BoxLeft;
+  const double lastRow = expected.y - state.BoxTop;
   bool found = false;
   double nearest = 0;
   for (std::int32_t r = area.top; r <= area.bottom; ++r) {
@@ -167,12 +181,13 @@ bool FindNearestPeak(TrackerState& state, const SearchArea& area, double thresho
   return found;
 }
 
-// Whether a followed star's new centre lies farther from its last position than it can
-// move in a frame, its centre a pixel off its brightest one at most: the light of something
-// else joined to it, not the star moving.
+// Whether a followed star's new centre lies farther from where it was expected than it can
+// stray in a frame, its centre a pixel off its brightest one at most: the light of
+// something else joined to it, not the star moving.
 bool Jumped(const TrackerState& state, double x, double y) {
   constexpr double kJump = FollowRadius + 1;
-  return std::abs(x - state.StarX) > kJump || std::abs(y - state.StarY) > kJump;
+  const Expected expected = ExpectedStar(state);
+  return std::abs(x - expected.x) > kJump || std::abs(y - expected.y) > kJump;
 }
 
 // What a candidate for the held star must reach: the lock's threshold, and half the star's
@@ -253,6 +268,9 @@ void AnalyseFrame(Context& ctx) {
     const double x = state.BoxLeft + centre.col;
     const double y = state.BoxTop + centre.row;
     if (!state.StarFollowed || !Jumped(state, x, y)) {
+      const bool held = state.StarFollowed && state.StarLocked;
+      state.StarStepX = held ? x - state.StarX : 0.0;
+      state.StarStepY = held ? y - state.StarY : 0.0;
       state.StarX = x;
       state.StarY = y;
       state.StarLocked = true;
@@ -270,6 +288,7 @@ void AnalyseFrame(Context& ctx) {
   }
   state.ErrRA = state.ErrDec = 0.0;
   state.StarLocked = false;
+  state.StarStepX = state.StarStepY = 0.0;
 }
 
 void setfield(Context& ctx, int x, int y) {
@@ -289,6 +308,7 @@ void setfield(Context& ctx, int x, int y) {
   state.StarLocked = true;
   // The next frame takes the brightest star in the box around the click.
   state.StarFollowed = false;
+  state.StarStepX = state.StarStepY = 0.0;
   // The correction's sums belong to the object followed until now; left in place they
   // would push the mount away from the newly picked one for as long as they take to undo.
   state.DecErrSum = 0;

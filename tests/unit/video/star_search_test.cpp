@@ -220,6 +220,28 @@ TEST(FollowedStar, ACentreThatJumpsIsALostLock) {
   EXPECT_EQ(rig.state.StarX, 150);
 }
 
+// A satellite pulled towards the boresight gathers speed in the picture: it is looked for
+// where its last step takes it, so steps beyond three pixels are followed once it is under
+// way; a sudden stop of more than that is not.
+TEST(FollowedStar, IsLookedForWhereItsLastStepTakesIt) {
+  VideoRig rig;
+  LockAt150And100(rig, 120);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const struct {
+    int x, y;
+    bool locked;
+  } frames[] = {{152, 101, true}, {155, 103, true}, {159, 106, true},
+                {164, 110, true}, {170, 115, true}, {171, 116, false}};
+  for (const auto& f : frames) {
+    Image picture(320, 240);
+    Paint(picture, f.x, f.y, 120);
+    rig.state.FrameBitmap = picture;
+    AnalyseFrame(rig.ctx);
+    ASSERT_EQ(rig.state.StarLocked, f.locked) << f.x;
+    EXPECT_EQ(rig.state.StarX, f.locked ? f.x : 170);
+  }
+}
+
 // A speck of the sky's noise nearer to the held satellite's last position than the
 // satellite has moved is not taken for it: a candidate must stand half as bright.
 TEST(FollowedStar, AFaintSpeckNearerIsNotTheStar) {
