@@ -92,6 +92,14 @@ struct ClosedLoop : ::testing::TestWithParam<char> {
     if (!p.visible) return 1e9;
     return std::hypot(p.x - state.RefRA, p.y - state.RefDec);
   }
+  // Clicks the satellite where the finder shows it and ticks Auto.
+  void pickSatelliteAndTickAuto() {
+    const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
+    ASSERT_TRUE(seen.visible);
+    window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
+    window.setChecked(Control::Auto, true);
+    ASSERT_TRUE(state.AutoGuide);
+  }
   // How the satellite is held over up to `frames` tracked frames: pixels off the boresight.
   struct Hold {
     int frames = 0, lockedFrames = 0;
@@ -133,10 +141,8 @@ TEST_P(ClosedLoop, AutoPullsTheSatelliteToTheBoresightAndHoldsIt) {
   ASSERT_LT(offBefore, 120.0);
   EXPECT_GT(offBefore, 10.0);
 
-  const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
-  window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
-  window.setChecked(Control::Auto, true);
-  ASSERT_TRUE(state.AutoGuide);
+  pickSatelliteAndTickAuto();
+  if (HasFatalFailure()) return;
 
   runFor(6.0);
   const Hold hold = holdFor(5 * 15);
@@ -195,9 +201,8 @@ TEST_P(ClosedLoopTelemetry, RecordsEveryTrackedFrameAndThePlotDrawsIt) {
   program->loadfile();
   window.setChecked(Control::tracker, true);
   ASSERT_TRUE(runUntil(120, [&] { return state.Mode == ModePassTracking; }));
-  const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
-  window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
-  window.setChecked(Control::Auto, true);
+  pickSatelliteAndTickAuto();
+  if (HasFatalFailure()) return;
   int tracked = 0;
   for (int i = 0; i < 8 * 15 && state.Mode == ModePassTracking; ++i) {
     ++tracked;
@@ -248,10 +253,8 @@ TEST_P(RestartingMount, IsToldApartAndFollowsThePassWithAutoOn) {
   EXPECT_TRUE(state.GotoRestartsSlew);
   EXPECT_TRUE(window.messageLog()->toPlainText().contains("answered 5"));
   EXPECT_TRUE(state.GotoRefusal.empty());
-  const sim::PicturePoint seen = simulation->sky().satelliteInPicture();
-  ASSERT_TRUE(seen.visible);
-  window.pressPicture(static_cast<int>(std::lround(seen.x)), static_cast<int>(std::lround(seen.y)));
-  window.setChecked(Control::Auto, true);
+  pickSatelliteAndTickAuto();
+  if (HasFatalFailure()) return;
   runFor(10.0);
   const Hold hold = holdFor(20 * 15);
   ASSERT_GT(hold.frames, 200);
