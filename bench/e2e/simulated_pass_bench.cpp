@@ -14,6 +14,10 @@
 // about two minutes each; pick some with --benchmark_filter, e.g.
 // --benchmark_filter='servo_1.0s/auto_on'. With ORVANE_BENCH_TELEMETRY=FOLDER each run also
 // writes its telemetry there (one CSV a run, scripts/plot-telemetry draws it).
+//
+// Every run sees the sky of one instant, 2026-12-22 21:30 UTC, whenever it is run, so that
+// its rows can be compared from run to run: the pass and the field stars it crosses follow
+// the instant. ORVANE_BENCH_SKY=UNIX_SECONDS takes another instant, =now the clock's own.
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +81,15 @@ constexpr double kArcminPerPixel = 2.0 / 240.0 * 60.0;
 // The program's star is the satellite when its peak pixel is this near the true position.
 constexpr double kLockPixels = 3.0;
 
+// The instant whose sky the runs see; 0 for the clock's own.
+constexpr double kBenchSky = 1'797'975'000.0;  // 2026-12-22 21:30 UTC
+double BenchSky() {
+  const char* asked = std::getenv("ORVANE_BENCH_SKY");
+  if (asked == nullptr) return kBenchSky;
+  if (std::string(asked) == "now") return 0;
+  return std::atof(asked);
+}
+
 std::string RunName(const PassRun& run) {
   const char* kind = run.mount == kSettling ? "settling" : run.mount == kServo ? "servo" : "abort";
   char lag[16];
@@ -104,6 +117,7 @@ sim::SimulationSettings SettingsFor(const PassRun& run) {
 void RunPass(benchmark::State& bench, const PassRun& run) {
   for (auto _ : bench) {
     ProgramRig rig;
+    if (const double sky = BenchSky(); sky > 0) rig.clock.moveTo(sky);
     // A run's frame-by-frame record, to see where a pass went wrong.
     if (const char* folder = std::getenv("ORVANE_BENCH_TELEMETRY")) {
       std::string name = RunName(run);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,36 @@
 #include "sim/session/simulation.h"
 
 namespace orv {
+
+// The real clock, whose wall time can be moved to a chosen instant: a run then sees the sky
+// of that instant (and its pass, and the stars about it) whenever it runs, with local time
+// taken as UTC. The counter and the sleeps stay the real ones.
+class RigClock : public Clock {
+ public:
+  void moveTo(double unixSeconds) {
+    shift_ = unixSeconds - real_.unixSeconds();
+    moved_ = true;
+  }
+  std::int64_t counter() override { return real_.counter(); }
+  std::int64_t frequency() override { return real_.frequency(); }
+  double unixSeconds() override { return real_.unixSeconds() + shift_; }
+  LocalInstant localNow() override {
+    if (!moved_) return real_.localNow();
+    const double now = unixSeconds();
+    const std::time_t whole = static_cast<std::time_t>(std::floor(now));
+    std::tm utc{};
+    gmtime_r(&whole, &utc);
+    const double seconds = utc.tm_hour * 3600.0 + utc.tm_min * 60.0 + utc.tm_sec + (now - std::floor(now));
+    return {{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday}, seconds / 86400.0};
+  }
+  void sleepUntil(std::int64_t deadline) override { real_.sleepUntil(deadline); }
+  bool moved() const { return moved_; }
+
+ private:
+  RealClock real_;
+  double shift_ = 0;
+  bool moved_ = false;
+};
 
 // Counts what goes to the mount and notes when each goto text is handed over.
 class MeteredPort : public MountPort {
@@ -80,6 +111,8 @@ class ProgramRig {
     options.telemetry = telemetry;
     AssemblyHooks hooks;
     hooks.simulation = settings;
+    // A moved clock's local time is UTC, and so is the simulated mount's.
+    if (clock.moved()) hooks.simulation.utcOffsetHours = 0.0;
     hooks.openMount = [this](const Options& options, sim::Simulation*) {
       auto metered = std::make_unique<MeteredPort>(MakeMountPort(options, clock), clock);
       mount = metered.get();
@@ -173,7 +206,7 @@ class ProgramRig {
     return state.StarLocked && p.visible && std::hypot(p.x - state.StarX, p.y - state.StarY) <= pixels;
   }
 
-  RealClock clock;
+  RigClock clock;
   QtEventPump events{clock};
   Assembly assembly{clock, events};
   TrackerState& state = assembly.state;
