@@ -89,7 +89,8 @@ struct TrackerState {
   // True once a frame has found the star: from then on it is looked for only near where it
   // was last seen, until the operator picks another.
   bool StarFollowed = false;
-  std::int32_t FollowedPeak = 0;  // the followed star's brightest pixel when last found
+  // The followed star's brightest pixel, smoothed over the frames it has been held.
+  double FollowedPeak = 0;
   // How far the held star moved from the frame before to the last, pixels; 0 once lost.
   double StarStepX = 0, StarStepY = 0;
   std::vector<std::uint8_t> BlobSeen;  // the centroid's scratch, one entry a box pixel

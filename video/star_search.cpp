@@ -91,27 +91,30 @@ struct SearchArea {
   std::int32_t left, top, right, bottom;
 };
 
-// Where a followed star is looked for: where it was last seen, moved on as far as it moved
-// in the frame before while it is held. A satellite being pulled to the boresight, or
-// lurching behind a mount that restarts its slews, moves steadily further in a frame than
-// one that is held there.
+// A frame position where a followed star may be.
 struct Expected {
   double x, y;
 };
 
-Expected ExpectedStar(const TrackerState& state) {
+// Where the followed star was last seen.
+Expected LastSeen(const TrackerState& state) { return {state.StarX, state.StarY}; }
+
+// Where its last step takes it. A satellite being pulled to the boresight, or lurching
+// behind a mount that restarts its slews, moves further in a frame than FollowRadius, and
+// steadily; it is looked for there only when nothing is found where it was, since a star
+// streaming past a held satellite moves steadily too.
+Expected Stepped(const TrackerState& state) {
   return {state.StarX + state.StarStepX, state.StarY + state.StarStepY};
 }
 
-// The whole box; or, while a star is followed, the square of FollowRadius around where it
-// is expected, within the block copied from the frame.
-SearchArea PeakArea(const TrackerState& state) {
+// The whole box; or, while a star is followed, the square of FollowRadius around `at`,
+// within the block copied from the frame.
+SearchArea PeakArea(const TrackerState& state, Expected at) {
   const std::int32_t last = state.BoxSize - 1;
   if (!state.StarFollowed) return {0, 0, last, last};
   const std::int32_t block = std::max(last - 1, 0);
-  const Expected expected = ExpectedStar(state);
-  const std::int64_t col = PixelOf(expected.x) - state.BoxLeft;
-  const std::int64_t row = PixelOf(expected.y) - state.BoxTop;
+  const std::int64_t col = PixelOf(at.x) - state.BoxLeft;
+  const std::int64_t row = PixelOf(at.y) - state.BoxTop;
   auto inBlock = [block](std::int64_t v) { return ToInt32(std::clamp<std::int64_t>(v, 0, block)); };
   // A position outside the block leaves an empty area: nothing is found there.
   if (col + FollowRadius < 0 || row + FollowRadius < 0 || col - FollowRadius > block ||
@@ -155,14 +158,14 @@ bool IsLocalPeak(const TrackerState& state, std::int32_t col, std::int32_t row) 
   return true;
 }
 
-// While a star is held, the peak taken is that of the object nearest where it is expected
-// that stands above `threshold`, not the brightest in the area: a brighter field star
+// While a star is held, the peak taken is that of the object nearest `at` that stands
+// above `threshold`, in the area around `at`, not the brightest there: a brighter field star
 // streaming past within FollowRadius would otherwise take the lock. Of two as near, the
 // brighter. Returns false, the peak left as it is, when nothing there stands above it.
-bool FindNearestPeak(TrackerState& state, const SearchArea& area, double threshold) {
-  const Expected expected = ExpectedStar(state);
-  const double lastCol = expected.x - state.BoxLeft;
-  const double lastRow = expected.y - state.BoxTop;
+bool FindNearestPeak(TrackerState& state, Expected at, double threshold) {
+  const SearchArea area = PeakArea(state, at);
+  const double lastCol = at.x - state.BoxLeft;
+  const double lastRow = at.y - state.BoxTop;
   bool found = false;
   double nearest = 0;
   for (std::int32_t r = area.top; r <= area.bottom; ++r) {
@@ -181,19 +184,31 @@ bool FindNearestPeak(TrackerState& state, const SearchArea& area, double thresho
   return found;
 }
 
-// Whether a followed star's new centre lies farther from where it was expected than it can
-// stray in a frame, its centre a pixel off its brightest one at most: the light of
+// Whether a followed star's new centre lies farther from where it was looked for than it
+// can stray in a frame, its centre a pixel off its brightest one at most: the light of
 // something else joined to it, not the star moving.
-bool Jumped(const TrackerState& state, double x, double y) {
+bool Jumped(Expected at, double x, double y) {
   constexpr double kJump = FollowRadius + 1;
-  const Expected expected = ExpectedStar(state);
-  return std::abs(x - expected.x) > kJump || std::abs(y - expected.y) > kJump;
+  return std::abs(x - at.x) > kJump || std::abs(y - at.y) > kJump;
 }
+
+// The held star's brightness follows its peaks over about this many frames.
+constexpr double kPeakFrames = 8.0;
 
 // What a candidate for the held star must reach: the lock's threshold, and half the star's
 // own last peak, so that the sky's noise nearer to it than the star is not taken for it.
 double HeldStarThreshold(const TrackerState& state, double average) {
   return std::max(state.MinRatio * average, state.FollowedPeak / 2.0);
+}
+
+// The held star's peak this frame, where it was or, failing that, where its last step
+// takes it; false when neither has it. `at` becomes where it was found.
+bool FindHeldStar(TrackerState& state, double average, Expected& at) {
+  const double threshold = HeldStarThreshold(state, average);
+  if (FindNearestPeak(state, at, threshold)) return true;
+  if (state.StarStepX == 0 && state.StarStepY == 0) return false;
+  at = Stepped(state);
+  return FindNearestPeak(state, at, threshold);
 }
 
 std::string FixedTwoDecimals(double value) {
@@ -254,28 +269,31 @@ void AnalyseFrame(Context& ctx) {
   CopyBox(state);
   ctx.display.showFrame(state.ShownBitmap);
 
-  const SearchArea area = PeakArea(state);
-  const double average = std::max(FindPeak(state, area), 10.0);
+  Expected at = LastSeen(state);
+  const double average = std::max(FindPeak(state, PeakArea(state, at)), 10.0);
   state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
   // Once lost, the star is looked for as at first: the brightest near where it was.
-  if (state.StarFollowed && state.StarLocked) FindNearestPeak(state, area, HeldStarThreshold(state, average));
+  const bool held = state.StarFollowed && state.StarLocked;
+  const bool heldFound = held && FindHeldStar(state, average, at);
   const double ratio = state.PeakValue / average;
   ctx.display.show(Control::Intensity, std::to_string(state.PeakValue));
   ctx.display.show(Control::Ratio, FixedTwoDecimals(ratio));
 
-  if (ratio >= state.MinRatio) {
+  if ((held ? heldFound : ratio >= state.MinRatio)) {
     const BoxPoint centre = StarCentroid(state, SkyLevel(state));
     const double x = state.BoxLeft + centre.col;
     const double y = state.BoxTop + centre.row;
-    if (!state.StarFollowed || !Jumped(state, x, y)) {
-      const bool held = state.StarFollowed && state.StarLocked;
+    if (!state.StarFollowed || !Jumped(at, x, y)) {
       state.StarStepX = held ? x - state.StarX : 0.0;
       state.StarStepY = held ? y - state.StarY : 0.0;
       state.StarX = x;
       state.StarY = y;
       state.StarLocked = true;
       state.StarFollowed = true;
-      state.FollowedPeak = state.PeakValue;
+      // Smoothed, so that a brighter star's light joined to it for a frame does not raise
+      // the bar above the star itself.
+      state.FollowedPeak =
+          held ? state.FollowedPeak + (state.PeakValue - state.FollowedPeak) / kPeakFrames : state.PeakValue;
       MeasureTrackingError(state);
       return;
     }

@@ -220,25 +220,44 @@ TEST(FollowedStar, ACentreThatJumpsIsALostLock) {
   EXPECT_EQ(rig.state.StarX, 150);
 }
 
-// A satellite pulled towards the boresight gathers speed in the picture: it is looked for
-// where its last step takes it, so steps beyond three pixels are followed once it is under
-// way; a sudden stop of more than that is not.
-TEST(FollowedStar, IsLookedForWhereItsLastStepTakesIt) {
+// A satellite pulled towards the boresight gathers speed in the picture: when it is not
+// where it was, it is looked for where its last step takes it, so steps beyond three
+// pixels are followed once it is under way, and so is its stop; a leap from both is not.
+TEST(FollowedStar, IsLookedForWhereItWasThenWhereItsLastStepTakesIt) {
   VideoRig rig;
   LockAt150And100(rig, 120);
   ASSERT_FALSE(::testing::Test::HasFailure());
   const struct {
     int x, y;
     bool locked;
-  } frames[] = {{152, 101, true}, {155, 103, true}, {159, 106, true},
-                {164, 110, true}, {170, 115, true}, {171, 116, false}};
+  } frames[] = {{152, 101, true}, {155, 103, true}, {159, 106, true}, {164, 110, true},
+                {170, 115, true}, {171, 116, true}, {180, 116, false}};
   for (const auto& f : frames) {
     Image picture(320, 240);
     Paint(picture, f.x, f.y, 120);
     rig.state.FrameBitmap = picture;
     AnalyseFrame(rig.ctx);
     ASSERT_EQ(rig.state.StarLocked, f.locked) << f.x;
-    EXPECT_EQ(rig.state.StarX, f.locked ? f.x : 170);
+    EXPECT_EQ(rig.state.StarX, f.locked ? f.x : 171);
+  }
+}
+
+// A brighter star streaming past a held satellite, its light joined to the satellite's
+// for a frame, does not carry the lock away with its own step: the satellite is still
+// found where it was.
+TEST(FollowedStar, AStarStreamingPastDoesNotCarryTheLockAway) {
+  VideoRig rig;
+  LockAt150And100(rig, 120);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  for (int frame = 1; frame <= 6; ++frame) {
+    Image picture(320, 240);
+    Paint(picture, 150, 100, 120);
+    Paint(picture, 145 + 3 * frame, 100, 250);  // beside the satellite at frame 2
+    rig.state.FrameBitmap = picture;
+    AnalyseFrame(rig.ctx);
+    ASSERT_TRUE(rig.state.StarLocked) << frame;
+    EXPECT_NEAR(rig.state.StarX, 150, frame == 2 ? 1 : 0) << frame;
+    EXPECT_EQ(rig.state.StarY, 100) << frame;
   }
 }
 
