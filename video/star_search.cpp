@@ -158,11 +158,16 @@ bool IsLocalPeak(const TrackerState& state, std::int32_t col, std::int32_t row) 
   return true;
 }
 
-// While a star is held, the peak taken is that of the object nearest `at` that stands
-// above `threshold`, in the area around `at`, not the brightest there: a brighter field star
-// streaming past within FollowRadius would otherwise take the lock. Of two as near, the
-// brighter. Returns false, the peak left as it is, when nothing there stands above it.
-bool FindNearestPeak(TrackerState& state, Expected at, double threshold) {
+// How bright a candidate for the followed star may be.
+struct Band {
+  double low, high;
+};
+
+// While a star is followed, the peak taken is that of the object nearest `at` within the
+// `band`, in the area around `at`, not the brightest there: a brighter field star streaming
+// past within FollowRadius would otherwise take the lock. Of two as near, the brighter.
+// Returns false, the peak left as it is, when nothing there is within the band.
+bool FindNearestPeak(TrackerState& state, Expected at, Band band) {
   const SearchArea area = PeakArea(state, at);
   const double lastCol = at.x - state.BoxLeft;
   const double lastRow = at.y - state.BoxTop;
@@ -171,7 +176,7 @@ bool FindNearestPeak(TrackerState& state, Expected at, double threshold) {
   for (std::int32_t r = area.top; r <= area.bottom; ++r) {
     for (std::int32_t c = area.left; c <= area.right; ++c) {
       const std::int32_t v = Red(state, c, r);
-      if (v < threshold || !IsLocalPeak(state, c, r)) continue;
+      if (v < band.low || v > band.high || !IsLocalPeak(state, c, r)) continue;
       const double distance = std::hypot(c - lastCol, r - lastRow);
       if (found && (distance > nearest || (distance == nearest && v <= state.PeakValue))) continue;
       found = true;
@@ -195,20 +200,21 @@ bool Jumped(Expected at, double x, double y) {
 // The held star's brightness follows its peaks over about this many frames.
 constexpr double kPeakFrames = 8.0;
 
-// What a candidate for the held star must reach: the lock's threshold, and half the star's
-// own last peak, so that the sky's noise nearer to it than the star is not taken for it.
-double HeldStarThreshold(const TrackerState& state, double average) {
-  return std::max(state.MinRatio * average, state.FollowedPeak / 2.0);
+// What a candidate for the followed star must be: above the lock's threshold, and within a
+// factor of two of the star's own brightness, so that neither the sky's noise nearer to it
+// nor a brighter star whose light runs into it is taken for it.
+Band FollowedStarBand(const TrackerState& state, double average) {
+  return {std::max(state.MinRatio * average, state.FollowedPeak / 2.0), state.FollowedPeak * 2.0};
 }
 
-// The held star's peak this frame, where it was or, failing that, where its last step
+// The followed star's peak this frame, where it was or, failing that, where its last step
 // takes it; false when neither has it. `at` becomes where it was found.
-bool FindHeldStar(TrackerState& state, double average, Expected& at) {
-  const double threshold = HeldStarThreshold(state, average);
-  if (FindNearestPeak(state, at, threshold)) return true;
+bool FindFollowedStar(TrackerState& state, double average, Expected& at) {
+  const Band band = FollowedStarBand(state, average);
+  if (FindNearestPeak(state, at, band)) return true;
   if (state.StarStepX == 0 && state.StarStepY == 0) return false;
   at = Stepped(state);
-  return FindNearestPeak(state, at, threshold);
+  return FindNearestPeak(state, at, band);
 }
 
 std::string FixedTwoDecimals(double value) {
@@ -272,14 +278,13 @@ void AnalyseFrame(Context& ctx) {
   Expected at = LastSeen(state);
   const double average = std::max(FindPeak(state, PeakArea(state, at)), 10.0);
   state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
-  // Once lost, the star is looked for as at first: the brightest near where it was.
   const bool held = state.StarFollowed && state.StarLocked;
-  const bool heldFound = held && FindHeldStar(state, average, at);
+  const bool followedFound = state.StarFollowed && FindFollowedStar(state, average, at);
   const double ratio = state.PeakValue / average;
   ctx.display.show(Control::Intensity, std::to_string(state.PeakValue));
   ctx.display.show(Control::Ratio, FixedTwoDecimals(ratio));
 
-  if ((held ? heldFound : ratio >= state.MinRatio)) {
+  if (state.StarFollowed ? followedFound : ratio >= state.MinRatio) {
     const BoxPoint centre = StarCentroid(state, SkyLevel(state));
     const double x = state.BoxLeft + centre.col;
     const double y = state.BoxTop + centre.row;

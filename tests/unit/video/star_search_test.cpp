@@ -243,8 +243,7 @@ TEST(FollowedStar, IsLookedForWhereItWasThenWhereItsLastStepTakesIt) {
 }
 
 // A brighter star streaming past a held satellite, its light joined to the satellite's
-// for a frame, does not carry the lock away with its own step: the satellite is still
-// found where it was.
+// for a frame, does not carry the lock away: the satellite is still found where it was.
 TEST(FollowedStar, AStarStreamingPastDoesNotCarryTheLockAway) {
   VideoRig rig;
   LockAt150And100(rig, 120);
@@ -255,8 +254,9 @@ TEST(FollowedStar, AStarStreamingPastDoesNotCarryTheLockAway) {
     Paint(picture, 145 + 3 * frame, 100, 250);  // beside the satellite at frame 2
     rig.state.FrameBitmap = picture;
     AnalyseFrame(rig.ctx);
-    ASSERT_TRUE(rig.state.StarLocked) << frame;
-    EXPECT_NEAR(rig.state.StarX, 150, frame == 2 ? 1 : 0) << frame;
+    // Where their light runs together the satellite is lost for the frame, not exchanged.
+    ASSERT_EQ(rig.state.StarLocked, frame != 2) << frame;
+    EXPECT_EQ(rig.state.StarX, 150) << frame;
     EXPECT_EQ(rig.state.StarY, 100) << frame;
   }
 }
