@@ -60,7 +60,10 @@ void BM_AnalyseFrame(benchmark::State& bench) {
   setfield(ctx, static_cast<int>(star.x), static_cast<int>(star.y));
   for (auto _ : bench) {
     AnalyseFrame(ctx);
-    benchmark::DoNotOptimize(state.StarX);
+    // Read, not handed over as writable: the writable form of DoNotOptimize may pass a
+    // double through an integer register and back, and the star's position came back 0.
+    const double x = state.StarX;
+    benchmark::DoNotOptimize(x);
   }
   bench.counters["locked"] = state.StarLocked ? 1 : 0;
 }
