@@ -200,17 +200,39 @@ bool Jumped(Expected at, double x, double y) {
 // The held star's brightness follows its peaks over about this many frames.
 constexpr double kPeakFrames = 8.0;
 
-// What a candidate for the followed star must be: above the lock's threshold, and within a
+// What a candidate for the held star must be: above the lock's threshold, and within a
 // factor of two of the star's own brightness, so that neither the sky's noise nearer to it
 // nor a brighter star whose light runs into it is taken for it.
-Band FollowedStarBand(const TrackerState& state, double average) {
+Band HeldStarBand(const TrackerState& state, double average) {
   return {std::max(state.MinRatio * average, state.FollowedPeak / 2.0), state.FollowedPeak * 2.0};
 }
 
-// The followed star's peak this frame, where it was or, failing that, where its last step
-// takes it; false when neither has it. `at` becomes where it was found.
+// Once lost, the star is looked for as at first, the brightest where it was, above the
+// lock's threshold: a satellite smeared by a lurch of the mount is dimmer for a frame or
+// two. Only a brighter star whose light would outshine it is passed over.
+bool FindLostStar(TrackerState& state, double average, Expected at) {
+  const SearchArea area = PeakArea(state, at);
+  const Band band{state.MinRatio * average, state.FollowedPeak * 2.0};
+  bool found = false;
+  for (std::int32_t r = area.top; r <= area.bottom; ++r) {
+    for (std::int32_t c = area.left; c <= area.right; ++c) {
+      const std::int32_t v = Red(state, c, r);
+      if (v < band.low || v > band.high || (found && v <= state.PeakValue)) continue;
+      found = true;
+      state.PeakValue = v;
+      state.PeakCol = c;
+      state.PeakRow = r;
+    }
+  }
+  return found;
+}
+
+// The followed star's peak this frame: held, where it was or, failing that, where its last
+// step takes it; lost, where it was. False when it is not found. `at` becomes where it was
+// found.
 bool FindFollowedStar(TrackerState& state, double average, Expected& at) {
-  const Band band = FollowedStarBand(state, average);
+  if (!state.StarLocked) return FindLostStar(state, average, at);
+  const Band band = HeldStarBand(state, average);
   if (FindNearestPeak(state, at, band)) return true;
   if (state.StarStepX == 0 && state.StarStepY == 0) return false;
   at = Stepped(state);
@@ -293,12 +315,13 @@ void AnalyseFrame(Context& ctx) {
       state.StarStepY = held ? y - state.StarY : 0.0;
       state.StarX = x;
       state.StarY = y;
+      // Smoothed, so that a brighter star's light joined to it for a frame does not raise
+      // the bar above the star itself, nor a frame or two of it smeared lower it.
+      state.FollowedPeak = state.StarFollowed
+                               ? state.FollowedPeak + (state.PeakValue - state.FollowedPeak) / kPeakFrames
+                               : state.PeakValue;
       state.StarLocked = true;
       state.StarFollowed = true;
-      // Smoothed, so that a brighter star's light joined to it for a frame does not raise
-      // the bar above the star itself.
-      state.FollowedPeak =
-          held ? state.FollowedPeak + (state.PeakValue - state.FollowedPeak) / kPeakFrames : state.PeakValue;
       MeasureTrackingError(state);
       return;
     }

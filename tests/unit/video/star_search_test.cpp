@@ -261,6 +261,29 @@ TEST(FollowedStar, AStarStreamingPastDoesNotCarryTheLockAway) {
   }
 }
 
+// A satellite smeared for a frame (a lurch of the mount) dims below half its brightness:
+// lost for that frame, and taken again where it was while it stays dim; a star more than
+// twice as bright beside it is not taken meanwhile.
+TEST(FollowedStar, ADimmedSatelliteIsTakenAgainAndABrighterStarIsNot) {
+  VideoRig rig;
+  LockAt150And100(rig, 120);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const struct {
+    int satellite;  // its brightness at (151, 100)
+    bool locked;
+  } frames[] = {{50, false}, {50, true}, {120, true}};
+  for (const auto& f : frames) {
+    Image picture(320, 240);
+    Paint(picture, 151, 100, static_cast<std::uint8_t>(f.satellite));
+    Paint(picture, 152, 103, 250);
+    rig.state.FrameBitmap = picture;
+    AnalyseFrame(rig.ctx);
+    ASSERT_EQ(rig.state.StarLocked, f.locked) << f.satellite;
+    EXPECT_EQ(rig.state.StarX, f.locked ? 151 : 150);
+    EXPECT_EQ(rig.state.StarY, 100);
+  }
+}
+
 // A speck of the sky's noise nearer to the held satellite's last position than the
 // satellite has moved is not taken for it: a candidate must stand half as bright.
 TEST(FollowedStar, AFaintSpeckNearerIsNotTheStar) {
