@@ -128,9 +128,9 @@ std::int32_t Red(const TrackerState& state, std::int32_t col, std::int32_t row) 
   return state.BoxRows[static_cast<std::size_t>(row)][col * 3 + 2];
 }
 
-// Row-major search of the area for the strictly brightest red byte; returns the whole
-// box's mean red value.
-double FindPeak(TrackerState& state, const SearchArea& area) {
+// Row-major search of the area for the strictly brightest red byte no brighter than
+// `ceiling`; returns the whole box's mean red value.
+double FindPeak(TrackerState& state, const SearchArea& area, double ceiling) {
   state.PeakCol = state.PeakRow = state.BoxHalf;
   state.PeakValue = 0;
   double sum = 0.0, count = 0.0;
@@ -139,7 +139,8 @@ double FindPeak(TrackerState& state, const SearchArea& area) {
       const std::int32_t v = Red(state, c, r);
       sum += v;
       count += 1.0;
-      if (v > state.PeakValue && c >= area.left && c <= area.right && r >= area.top && r <= area.bottom) {
+      if (v > state.PeakValue && v <= ceiling && c >= area.left && c <= area.right && r >= area.top &&
+          r <= area.bottom) {
         state.PeakValue = v;
         state.PeakCol = c;
         state.PeakRow = r;
@@ -207,31 +208,16 @@ Band HeldStarBand(const TrackerState& state, double average) {
   return {std::max(state.MinRatio * average, state.FollowedPeak / 2.0), state.FollowedPeak * 2.0};
 }
 
-// Once lost, the star is looked for as at first, the brightest where it was, above the
-// lock's threshold: a satellite smeared by a lurch of the mount is dimmer for a frame or
-// two. Only a brighter star whose light would outshine it is passed over.
-bool FindLostStar(TrackerState& state, double average, Expected at) {
-  const SearchArea area = PeakArea(state, at);
-  const Band band{state.MinRatio * average, state.FollowedPeak * 2.0};
-  bool found = false;
-  for (std::int32_t r = area.top; r <= area.bottom; ++r) {
-    for (std::int32_t c = area.left; c <= area.right; ++c) {
-      const std::int32_t v = Red(state, c, r);
-      if (v < band.low || v > band.high || (found && v <= state.PeakValue)) continue;
-      found = true;
-      state.PeakValue = v;
-      state.PeakCol = c;
-      state.PeakRow = r;
-    }
-  }
-  return found;
+// The brightest a followed star may be where it is looked for: once lost it is taken again
+// as the brightest there, as at first (a satellite smeared by a lurch of the mount is dimmer
+// for a frame or two), passing over only a brighter star whose light would outshine it.
+double FollowedStarCeiling(const TrackerState& state) {
+  return state.StarFollowed ? state.FollowedPeak * 2.0 : std::numeric_limits<double>::infinity();
 }
 
-// The followed star's peak this frame: held, where it was or, failing that, where its last
-// step takes it; lost, where it was. False when it is not found. `at` becomes where it was
-// found.
-bool FindFollowedStar(TrackerState& state, double average, Expected& at) {
-  if (!state.StarLocked) return FindLostStar(state, average, at);
+// The held star's peak this frame, where it was or, failing that, where its last step
+// takes it; false when neither has it. `at` becomes where it was found.
+bool FindHeldStar(TrackerState& state, double average, Expected& at) {
   const Band band = HeldStarBand(state, average);
   if (FindNearestPeak(state, at, band)) return true;
   if (state.StarStepX == 0 && state.StarStepY == 0) return false;
@@ -298,15 +284,15 @@ void AnalyseFrame(Context& ctx) {
   ctx.display.showFrame(state.ShownBitmap);
 
   Expected at = LastSeen(state);
-  const double average = std::max(FindPeak(state, PeakArea(state, at)), 10.0);
+  const double average = std::max(FindPeak(state, PeakArea(state, at), FollowedStarCeiling(state)), 10.0);
   state.MinRatio = ParseThresholdText(ctx.display.text(Control::Threshold));
   const bool held = state.StarFollowed && state.StarLocked;
-  const bool followedFound = state.StarFollowed && FindFollowedStar(state, average, at);
+  const bool heldFound = held && FindHeldStar(state, average, at);
   const double ratio = state.PeakValue / average;
   ctx.display.show(Control::Intensity, std::to_string(state.PeakValue));
   ctx.display.show(Control::Ratio, FixedTwoDecimals(ratio));
 
-  if (state.StarFollowed ? followedFound : ratio >= state.MinRatio) {
+  if (held ? heldFound : ratio >= state.MinRatio) {
     const BoxPoint centre = StarCentroid(state, SkyLevel(state));
     const double x = state.BoxLeft + centre.col;
     const double y = state.BoxTop + centre.row;
