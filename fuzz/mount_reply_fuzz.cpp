@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/testing/fake_world.h"
+#include "fuzz/fuzz_check.h"
 #include "mount/command_channel.h"
 #include "mount/coord_text.h"
 #include "mount/manual_controls.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
+using orv::fuzz::Check;
 
 void CheckTexts(std::string_view text) {
   const double ra = orv::ParseRA(text);

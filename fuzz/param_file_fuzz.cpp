@@ -10,14 +10,9 @@
 #include "config/param_tables.h"
 #include "config/param_text.h"
 #include "core/testing/fake_world.h"
+#include "fuzz/fuzz_check.h"
 
-namespace {
-
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
+using orv::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,19 +9,18 @@
 #include <string_view>
 
 #include "core/testing/fake_world.h"
+#include "fuzz/fuzz_check.h"
 #include "pass/pass_tables.h"
 #include "pass/path_file.h"
 
 namespace {
 
+using orv::fuzz::Check;
+
 // The tables are allocated once, as at start-up; every load writes into them again.
 struct World : orv::FakeWorld {
   World() { orv::AllocatePassTables(state); }
 };
-
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
 
 void Load(World& world, std::string_view text, std::int32_t timeZone, bool cutShort) {
   world.state.TimeZone = timeZone;
