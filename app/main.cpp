@@ -95,12 +95,9 @@ int main(int argc, char** argv) {
   program.FormCreate();
   // Where the system grants none, the cycle runs as before: nothing to tell the operator.
   if (const orv::RealtimeGrant grant = orv::RaiseFrameCyclePriority();
-      grant.way != orv::RealtimeGrant::Way::None) {
-    const char* by = grant.way == orv::RealtimeGrant::Way::RealtimeKit ? "RealtimeKit"
-                                                                       : "the real-time limit or privilege";
-    window.log("The frame cycle runs at real-time priority " + std::to_string(grant.priority) +
-               ", granted by " + by + ", so other programs' work does not delay its frames.");
-  }
+      grant.way != orv::RealtimeGrant::Way::None)
+    window.log("The frame cycle runs at " + orv::GrantText(grant) +
+               ", so other programs' work does not delay its frames.");
   while (program.running()) {
     if (program.idleInstalled()) {
       program.AppIdle();

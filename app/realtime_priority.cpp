@@ -81,6 +81,19 @@ int GrantedPriority(rlim_t limit, bool privileged, int wanted) {
   return static_cast<int>(std::min<rlim_t>(limit, static_cast<rlim_t>(wanted)));
 }
 
+std::string GrantText(const RealtimeGrant& grant) {
+  const std::string priority = "real-time priority " + std::to_string(grant.priority) + ", granted by ";
+  switch (grant.way) {
+    case RealtimeGrant::Way::Limit:
+      return priority + "the real-time limit or privilege";
+    case RealtimeGrant::Way::RealtimeKit:
+      return priority + "RealtimeKit";
+    case RealtimeGrant::Way::None:
+      break;
+  }
+  return "ordinary priority: " + grant.reason;
+}
+
 rlimit RealtimeRunLimit(std::int64_t kitMax, rlimit current) {
   rlim_t hard = static_cast<rlim_t>(std::min(kitMax, kFrameCycleRunMicros));
   if (current.rlim_max != RLIM_INFINITY) hard = std::min(hard, current.rlim_max);

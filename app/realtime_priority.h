@@ -63,6 +63,10 @@ struct RealtimeGrant {
   std::string reason;  // why neither way granted it (None)
 };
 
+// The priority and the way it came, as the log and the benchmarks say it: "real-time
+// priority 10, granted by RealtimeKit"; "ordinary priority: " and the reason without one.
+std::string GrantText(const RealtimeGrant& grant);
+
 // The RLIMIT_RTTIME to run under before RealtimeKit is asked, given its bound `kitMax` and
 // the limit now in force: the hard limit at most `kitMax` and the frame cycle's own bound,
 // never above the hard limit now (only the privilege could raise it); the soft limit half

@@ -31,9 +31,7 @@ void BM_FramePacing(benchmark::State& bench) {
       bench.SkipWithError(grant.reason.c_str());
       return;
     }
-    bench.SetLabel(
-        (grant.way == RealtimeGrant::Way::RealtimeKit ? "RealtimeKit priority " : "limit priority ") +
-        std::to_string(grant.priority));
+    bench.SetLabel(GrantText(grant));
   }
   for (auto _ : bench) {
     TrackerState state;
