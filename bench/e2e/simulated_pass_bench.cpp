@@ -4,22 +4,24 @@
 // off and on (the satellite picked and Auto ticked three seconds into the pass), the true
 // satellite running 1.5 s ahead of its prediction and 0.012 degrees of Earth-central angle
 // (some 6 arc-minutes on the sky) beside it (Auto off also without that error), and with
-// Auto on once more with every core of the machine kept busy. Each run tracks the first
-// 85 s of a pass above 40 degrees. Prints one row a run: frame rate and deadline error,
-// processor share and peak memory, serial bytes a second, the delay from a frame to its
-// goto, how far the satellite stays from the boresight (RMS and max in arc-minutes, from
-// ten seconds after Auto is ticked; without Auto, or when the satellite never showed in the
-// picture to tick it on (auto_at_s -1), from thirteen seconds into the pass) and the share
-// of those frames on which the star the program follows is the satellite. The runs take
-// about two minutes each; pick some with --benchmark_filter, e.g.
-// --benchmark_filter='servo_1.0s/auto_on'. With ORVANE_BENCH_TELEMETRY=FOLDER each run also
-// writes its telemetry there (one CSV a run, scripts/plot-telemetry draws it).
+// Auto on once more with every core of the machine kept busy, the frame cycle then at the
+// real-time priority the program takes where the system grants it (the row's label says
+// which). Each run tracks the first 85 s of a pass above 40 degrees. Prints one row a run:
+// frame rate and deadline error, processor share and peak memory, serial bytes a second,
+// the delay from a frame to its goto, how far the satellite stays from the boresight (RMS
+// and max in arc-minutes, from ten seconds after Auto is ticked; without Auto, or when the
+// satellite never showed in the picture to tick it on (auto_at_s -1), from thirteen seconds
+// into the pass) and the share of those frames on which the star the program follows is
+// the satellite. The runs take about two minutes each; pick some with --benchmark_filter,
+// e.g. --benchmark_filter='servo_1.0s/auto_on'. With ORVANE_BENCH_TELEMETRY=FOLDER each run
+// also writes its telemetry there (one CSV a run, scripts/plot-telemetry draws it).
 //
 // Every run sees the sky of one instant, 2026-12-22 21:30 UTC, whenever it is run, so that
 // its rows can be compared from run to run: the pass and the field stars it crosses follow
 // the instant. ORVANE_BENCH_SKY=UNIX_SECONDS takes another instant, =now the clock's own.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "app/realtime_kit.h"
 #include "bench_stats.h"
 #include "busy_machine.h"
 #include "program_rig.h"
@@ -139,7 +142,12 @@ void RunPass(benchmark::State& bench, const PassRun& run) {
     };
 
     std::unique_ptr<BusyMachine> load;
-    if (run.loaded) load = std::make_unique<BusyMachine>(std::chrono::minutes(4));
+    if (run.loaded) {
+      load = std::make_unique<BusyMachine>(std::chrono::minutes(4));
+      // As the program does at start-up; after the load starts, whose threads would take
+      // the priority with them were they started from a real-time thread.
+      bench.SetLabel(GrantText(RaiseFrameCyclePriority()));
+    }
 
     std::vector<double> lateMicros, gotoDelayMicros, offArcmin;
     std::int64_t trackStart = 0, trackEnd = 0, bytesAtStart = 0, autoAt = 0;
@@ -186,6 +194,9 @@ void RunPass(benchmark::State& bench, const PassRun& run) {
       if (rig.lockedOnSatellite(kLockPixels)) ++lockedFrames;
     }
     const double loadCpu = load ? load->stop() : 0.0;
+    // The next run's threads start from this one at ordinary priority again.
+    sched_param ordinary{};
+    sched_setscheduler(0, SCHED_OTHER, &ordinary);
     const double wall = seconds(clock.counter() - wallBefore);
     const double cpu = CpuSeconds() - cpuBefore - loadCpu;
     const double tracked = seconds(trackEnd - trackStart);
