@@ -1,20 +1,20 @@
-// Whole simulated passes, headless and in real time, one a run, each against a simulated
-// mount drive: today's settling mount, servos that follow their gotos with a lag of 0.3, 1.0
-// and 2.0 s, and a controller that restarts its slew from rest on every goto. Each with Auto
-// off and on (the satellite picked and Auto ticked three seconds into the pass), the true
-// satellite running 1.5 s ahead of its prediction and 0.012 degrees of Earth-central angle
-// (some 6 arc-minutes on the sky) beside it (Auto off also without that error), and with
-// Auto on once more with every core of the machine kept busy, the frame cycle then at the
-// real-time priority the program takes where the system grants it (the row's label says
-// which). Each run tracks the first 85 s of a pass above 40 degrees. Prints one row a run:
-// frame rate and deadline error, processor share and peak memory, serial bytes a second,
-// the delay from a frame to its goto, how far the satellite stays from the boresight (RMS
-// and max in arc-minutes, from ten seconds after Auto is ticked; without Auto, or when the
-// satellite never showed in the picture to tick it on (auto_at_s -1), from thirteen seconds
-// into the pass) and the share of those frames on which the star the program follows is
-// the satellite. The runs take about two minutes each; pick some with --benchmark_filter,
-// e.g. --benchmark_filter='servo_1.0s/auto_on'. With ORVANE_BENCH_TELEMETRY=FOLDER each run
-// also writes its telemetry there (one CSV a run, scripts/plot-telemetry draws it).
+// Whole simulated passes, headless and in real time, one a run, each against a simulated mount
+// drive: today's settling mount, servos that follow their gotos with a lag of 0.3, 1.0 and
+// 2.0 s, and controllers that restart their slew from rest on every goto, at the same lags. Each
+// with Auto off and on (the satellite picked and Auto ticked three seconds into the pass), the
+// true satellite running 1.5 s ahead of its prediction and 0.012 degrees of Earth-central angle
+// (some 6 arc-minutes on the sky) beside it (Auto off also without that error), and with Auto on
+// once more with every core of the machine kept busy, the frame cycle then at the real-time
+// priority the program takes where the system grants it (the row's label says which). Each run
+// tracks the first 85 s of a pass above 40 degrees. Prints one row a run: frame rate and
+// deadline error, processor share and peak memory, serial bytes a second, the delay from a frame
+// to its goto, how far the satellite stays from the boresight (RMS and max in arc-minutes, from
+// ten seconds after Auto is ticked; without Auto, or when the satellite never showed in the
+// picture to tick it on (auto_at_s -1), from thirteen seconds into the pass) and the share of
+// those frames on which the star the program follows is the satellite. The runs take about two
+// minutes each; pick some with --benchmark_filter, e.g. --benchmark_filter='servo_1.0s/auto_on'.
+// With ORVANE_BENCH_TELEMETRY=FOLDER each run also writes its telemetry there (one CSV a run,
+// scripts/plot-telemetry draws it).
 //
 // Every run sees the sky of one instant, 2026-12-22 21:30 UTC, whenever it is run, so that
 // its rows can be compared from run to run: the pass and the field stars it crosses follow
@@ -74,8 +74,16 @@ constexpr PassRun kRuns[] = {
     {kServo, 2.0, true, true, false, true, 1.5},      {kServo, 2.0, true, true, true, true, 1.5},
 
     {kAbort, 0.3, false, false, false, false, 0.3},   {kAbort, 0.3, false, false, false, false, 0.3, true},
-    {kAbort, 0.3, true, true, false, true, 1.5},      {kAbort, 1.0, false, false, false, false, 1.0, true},
+    {kAbort, 0.3, false, true, false, false, 1.5},    {kAbort, 0.3, true, true, false, false, 1.5},
+    {kAbort, 0.3, true, true, false, true, 1.5},      {kAbort, 0.3, true, true, true, true, 1.5},
+
+    {kAbort, 1.0, false, false, false, false, 1.0},   {kAbort, 1.0, false, false, false, false, 1.0, true},
+    {kAbort, 1.0, false, true, false, false, 1.5},    {kAbort, 1.0, true, true, false, false, 1.5},
     {kAbort, 1.0, true, true, false, true, 1.5},      {kAbort, 1.0, true, true, true, true, 1.5},
+
+    {kAbort, 2.0, false, false, false, false, 2.0},   {kAbort, 2.0, false, false, false, false, 2.0, true},
+    {kAbort, 2.0, false, true, false, false, 1.5},    {kAbort, 2.0, true, true, false, false, 1.5},
+    {kAbort, 2.0, true, true, false, true, 1.5},      {kAbort, 2.0, true, true, true, true, 1.5},
 };
 constexpr double kAutoAfterSeconds = 3.0;
 constexpr double kSettleSeconds = 10.0;
