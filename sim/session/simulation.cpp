@@ -133,8 +133,8 @@ Status Simulation::writePass(double leadSeconds) {
 
 bool Simulation::keepPassAhead(bool idle) {
   if (!idle) return false;
-  if (utc_() < riseUnix_ - 45.0) return false;
-  return writePass(120.0).ok();
+  if (utc_() < riseUnix_ - kArmingSeconds) return false;
+  return writePass(kRenewedLeadSeconds).ok();
 }
 
 std::vector<std::string> Simulation::hints() const {

@@ -19,13 +19,21 @@
 
 namespace orv::sim {
 
+// The least time before its rise in which an armed pass's pick-up point is reached.
+inline constexpr double kArmingSeconds = 45.0;
+// How far ahead a replaced pass rises.
+inline constexpr double kRenewedLeadSeconds = 120.0;
+
 struct SimulationSettings {
   char alignment = 'P';  // 'P' polar (the picture follows RA and Dec) or 'A' alt-azimuth
   // The strictest family by default, so that what works here works on real controllers.
   DialectId dialect = DialectId::Meade;
   double latitudeDeg = 40.0;
   double longitudeEastDeg = -105.0;
-  double leadSeconds = 60.0;         // the first pass rises this long after the start
+  // The first pass rises this long after the start: as long as a renewed one, so that a
+  // newcomer has over a minute to read the hints, load the pass and tick Track before an
+  // idle program's pass is replaced (keepPassAhead).
+  double leadSeconds = kRenewedLeadSeconds;
   SyntheticOrbit orbit;              // the demonstration satellite's name, height and track
   double minimumAltitudeDeg = 15.0;  // where a pass begins and ends
   // How far the true satellite runs from its prediction.
@@ -72,8 +80,8 @@ class Simulation {
   std::vector<std::string> hints() const;
 
   // Called between frame cycles: while the program is idle, a pass that rises in less than
-  // 45 seconds (or has gone) is replaced by one that rises in two minutes, so a reload
-  // always finds one to wait for. Returns whether it wrote new elements.
+  // kArmingSeconds (or has gone) is replaced by one that rises in kRenewedLeadSeconds, so a
+  // reload always finds one to wait for. Returns whether it wrote new elements.
   bool keepPassAhead(bool idle);
 
  private:

@@ -106,5 +106,35 @@ INSTANTIATE_TEST_SUITE_P(Errors, SimulatedPass,
                                            ErrorCase{"aside", 0.0, 0.012, 0.05, 0.15, 0.0, 0.15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A newcomer's first pass: the program idle from the start, as while the hints are read and
+// before Track is ticked. The pass stays for over a minute; once too near to be armed in
+// time it is replaced by one as far ahead again; an armed pass is never replaced.
+TEST(DemonstrationPass, GivesANewcomerOverAMinuteBeforeItIsReplaced) {
+  FakeClock clock{21.5 / 24.0};
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvane-demopass-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  sim::SimulationSettings settings;
+  settings.workDir = folder.string();
+  settings.onPty = false;
+  settings.utcOffsetHours = 0.0;
+  Status status = Status::Ok();
+  auto simulation = sim::Simulation::Start(clock, settings, status);
+  ASSERT_TRUE(simulation) << status.message();
+  const double firstRise = simulation->riseUnix();
+
+  clock.advanceSeconds(60.0);
+  EXPECT_FALSE(simulation->keepPassAhead(true));
+  EXPECT_DOUBLE_EQ(simulation->riseUnix(), firstRise);
+
+  clock.advanceSeconds(firstRise - sim::kArmingSeconds - clock.unixSeconds() + 1.0);
+  EXPECT_FALSE(simulation->keepPassAhead(false));
+  EXPECT_DOUBLE_EQ(simulation->riseUnix(), firstRise);
+  EXPECT_TRUE(simulation->keepPassAhead(true));
+  EXPECT_NEAR(simulation->riseUnix() - clock.unixSeconds(), sim::kRenewedLeadSeconds, 1.0);
+  simulation.reset();
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace orv
