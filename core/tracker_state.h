@@ -125,6 +125,12 @@ struct TrackerState {
   std::string GotoRefusal;
   bool GotoRefusalShown = false;  // a refusal during this pass has been shown
   bool MountSilent = false;       // asked, and no byte back for about 2 s
+  // The mount's answers to the gotos of this run, counted, for the telemetry: taken ('0'),
+  // a slew already under way (lx200::kSlewUnderWay), refused.
+  struct GotoAnswerCounts {
+    std::int64_t accepted = 0, underWay = 0, refused = 0;
+  };
+  GotoAnswerCounts GotoAnswers;
   // The mount answered a goto sent during a slew with lx200::kSlewUnderWay: it does not
   // redirect a slew, so it is sent gotos sparingly. Learnt anew on every link.
   bool GotoRestartsSlew = false;

@@ -51,6 +51,7 @@ void Refused(Context& ctx, std::string reason) {
 }
 
 void EndSlewRefusal(Context& ctx, std::string_view text) {
+  ++ctx.state.GotoAnswers.refused;
   ctx.display.show(Control::Distance, "OBJECT BELOW HORIZON");
   Refused(ctx, lx200::SlewRefusalReason(ctx.state.SlewRefusalCode, text));
   ctx.state.SlewRefusalCode = '\0';
@@ -102,12 +103,14 @@ void TakeAcknowledgement(Context& ctx, char c) {
   const char owed = s.AwaitedAnswers.empty() ? '\0' : s.AwaitedAnswers.front();
   if (owed == lx200::kSlewAnswer && c == lx200::kSlewUnderWay) {
     s.AwaitedAnswers.erase(0, 1);
+    ++s.GotoAnswers.underWay;
     return SlewAlreadyUnderWay(ctx);
   }
   if ((owed != lx200::kDigitAnswer && owed != lx200::kSlewAnswer) || !IsAckDigit(c)) return;
   s.AwaitedAnswers.erase(0, 1);
   if (owed == lx200::kDigitAnswer && c == '0')
     Refused(ctx, "the mount did not take the target's coordinates (it answered 0 to them)");
+  if (owed == lx200::kSlewAnswer && c == '0') ++s.GotoAnswers.accepted;
   if (owed == lx200::kSlewAnswer && c != '0') s.SlewRefusalCode = c;
 }
 

@@ -11,7 +11,8 @@ namespace orv {
 
 const char* PassTelemetry::Header() {
   return "time_s,frame,record,target_ra_h,target_dec_deg,lead_s,along_track_s,star_x,star_y,locked,"
-         "err_ra_deg,err_dec_deg,corr_ra_h,corr_dec_deg,auto,send_room,replies_waiting,gotos_replaced\n";
+         "err_ra_deg,err_dec_deg,corr_ra_h,corr_dec_deg,auto,send_room,replies_waiting,gotos_replaced,"
+         "gotos_accepted,gotos_under_way,gotos_refused\n";
 }
 
 std::unique_ptr<PassTelemetry> PassTelemetry::Open(const std::string& path, Status& status) {
@@ -54,11 +55,13 @@ void PassTelemetry::record(Context& ctx) {
   const TrackerState& s = ctx.state;
   // Each line is written whole and flushed, so a record cut short by a crash ends on a
   // complete frame.
-  std::fprintf(file_, "%.3f,%d,%d,%.7f,%.6f,%.3f,%.4f,%.2f,%.2f,%d,%.6f,%.6f,%.7f,%.6f,%d,%d,%d,%lld\n",
-               ctx.clock.timeOfDay() * 86400.0, s.FrameIndex, s.PassIndex, s.ObjRAHours, s.ObjDecDeg, s.Lead,
-               s.AlongTrackSeconds, s.StarX, s.StarY, s.StarLocked ? 1 : 0, s.ErrRA, s.ErrDec, s.RACorrection,
-               s.DecCorrection, s.AutoGuide ? 1 : 0, ctx.mount.SendRoom(), ctx.mount.WaitingCount(),
-               static_cast<long long>(ctx.mount.replacedCount()));
+  std::fprintf(
+      file_, "%.3f,%d,%d,%.7f,%.6f,%.3f,%.4f,%.2f,%.2f,%d,%.6f,%.6f,%.7f,%.6f,%d,%d,%d,%lld,%lld,%lld,%lld\n",
+      ctx.clock.timeOfDay() * 86400.0, s.FrameIndex, s.PassIndex, s.ObjRAHours, s.ObjDecDeg, s.Lead,
+      s.AlongTrackSeconds, s.StarX, s.StarY, s.StarLocked ? 1 : 0, s.ErrRA, s.ErrDec, s.RACorrection,
+      s.DecCorrection, s.AutoGuide ? 1 : 0, ctx.mount.SendRoom(), ctx.mount.WaitingCount(),
+      static_cast<long long>(ctx.mount.replacedCount()), static_cast<long long>(s.GotoAnswers.accepted),
+      static_cast<long long>(s.GotoAnswers.underWay), static_cast<long long>(s.GotoAnswers.refused));
   std::fflush(file_);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,16 @@ TEST_P(ClosedLoopTelemetry, RecordsEveryTrackedFrameAndThePlotDrawsIt) {
   const auto columns = std::count(lines[0].begin(), lines[0].end(), ',');
   for (std::size_t k = 1; k < lines.size(); ++k)
     ASSERT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), columns) << lines[k];
+  // The mount took the pass's gotos, and the record counts its answers.
+  const auto field = [&](const std::string& line, const std::string& name) {
+    std::stringstream header(lines[0]), values(line);
+    std::string column, value;
+    while (std::getline(header, column, ',') && std::getline(values, value, ','))
+      if (column == name) return std::stoll(value);
+    return -1LL;
+  };
+  EXPECT_GT(field(lines.back(), "gotos_accepted"), field(lines[1], "gotos_accepted"));
+  EXPECT_EQ(field(lines.back(), "gotos_refused"), 0);
 
   const auto png = folder / "telemetry.png";
   const std::string command = "MPLBACKEND=Agg '" ORVANE_SOURCE_DIR "/scripts/plot-telemetry' '" +

@@ -120,6 +120,18 @@ TEST_F(MountAnswers, ASlewUnderWayIsLearntAndSaidOnce) {
   EXPECT_EQ(state.AwaitedAnswers, "");
 }
 
+// Each goto's answer is counted once, whichever way its digit came.
+TEST_F(MountAnswers, TheGotosAnswersAreCounted) {
+  state.AwaitedAnswers = "ddsddsddsddsdds";
+  mount.feed("110115111Object Below Horizon#110112");
+  CollectAnswers(ctx);
+  CollectAnswers(ctx);  // a frame with nothing new ends the digits
+  EXPECT_EQ(state.GotoAnswers.accepted, 2);
+  EXPECT_EQ(state.GotoAnswers.underWay, 1);
+  EXPECT_EQ(state.GotoAnswers.refused, 2);
+  EXPECT_EQ(state.AwaitedAnswers, "");
+}
+
 TEST_F(MountAnswers, ARefusalAmongManyIsKeptUntilActedOn) {
   state.AwaitedAnswers = "dsdsds";
   mount.feed("101Object Below Horizon#101Object Below Horizon#");

@@ -79,11 +79,12 @@ TEST_F(PassFixture, TelemetryLineHoldsTheFramesValuesUnderTheHeader) {
   state.ErrDec = 0.01;
   state.AutoGuide = true;
   mount.sendRoom = 2000;
+  state.GotoAnswers = {140, 3, 1};
   telemetry->record(ctx);
   telemetry.reset();
   EXPECT_EQ(Contents(path), std::string(PassTelemetry::Header()) +
                                 "72940.500,3,12,17.2500000,-41.500000,1.750,0.0000,160.25,119.50,1,0.000000,"
-                                "0.010000,0.0000000,0.000000,1,2000,0,0\n");
+                                "0.010000,0.0000000,0.000000,1,2000,0,0,140,3,1\n");
 }
 
 }  // namespace
