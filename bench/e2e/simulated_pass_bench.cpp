@@ -202,9 +202,11 @@ void RunPass(benchmark::State& bench, const PassRun& run) {
       if (rig.lockedOnSatellite(kLockPixels)) ++lockedFrames;
     }
     const double loadCpu = load ? load->stop() : 0.0;
-    // The next run's threads start from this one at ordinary priority again.
-    sched_param ordinary{};
-    sched_setscheduler(0, SCHED_OTHER, &ordinary);
+    if (load) {
+      // The next run's threads start from this one at ordinary priority again.
+      sched_param ordinary{};
+      sched_setscheduler(0, SCHED_OTHER, &ordinary);
+    }
     const double wall = seconds(clock.counter() - wallBefore);
     const double cpu = CpuSeconds() - cpuBefore - loadCpu;
     const double tracked = seconds(trackEnd - trackStart);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -34,15 +35,23 @@ struct ErrorCase {
   double predictionShiftSeconds, shiftToleranceDeg;
 };
 
-class SimulatedPass : public ::testing::TestWithParam<ErrorCase> {
+// A simulation's folder of its own for each test, removed after it.
+class SimulationFolder : public ::testing::Test {
  protected:
+  static std::string TestName() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+  }
   // 21:30 local (UTC) on 2026-12-22; the simulation reads the clock's UTC.
   FakeClock clock{21.5 / 24.0};
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                 ("orvane-simpass-" + std::to_string(::getpid()) + "-" + GetParam().name);
+                                 ("orvane-simpass-" + std::to_string(::getpid()) + "-" + TestName());
   void SetUp() override { std::filesystem::create_directories(folder); }
   void TearDown() override { std::filesystem::remove_all(folder); }
 };
+
+class SimulatedPass : public SimulationFolder, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(SimulatedPass, ElementsInTheFolderRiseOnTimeAndTheFinderShowsSgp4WithTheAskedError) {
   const ErrorCase& c = GetParam();
@@ -109,11 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Errors, SimulatedPass,
 // A newcomer's first pass: the program idle from the start, as while the hints are read and
 // before Track is ticked. The pass stays for over a minute; once too near to be armed in
 // time it is replaced by one as far ahead again; an armed pass is never replaced.
-TEST(DemonstrationPass, GivesANewcomerOverAMinuteBeforeItIsReplaced) {
-  FakeClock clock{21.5 / 24.0};
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("orvane-demopass-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+using DemonstrationPass = SimulationFolder;
+
+TEST_F(DemonstrationPass, GivesANewcomerOverAMinuteBeforeItIsReplaced) {
   sim::SimulationSettings settings;
   settings.workDir = folder.string();
   settings.onPty = false;
@@ -132,8 +139,6 @@ TEST(DemonstrationPass, GivesANewcomerOverAMinuteBeforeItIsReplaced) {
   EXPECT_DOUBLE_EQ(simulation->riseUnix(), firstRise);
   EXPECT_TRUE(simulation->keepPassAhead(true));
   EXPECT_NEAR(simulation->riseUnix() - clock.unixSeconds(), sim::kRenewedLeadSeconds, 1.0);
-  simulation.reset();
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
